@@ -1,0 +1,47 @@
+#include "msgbase/area/area_factory.h"
+
+#include "msgbase/ezycom/new_ezycom_base.h"
+#include "msgbase/fido/new_fido_base.h"
+#include "msgbase/hudson/new_hudson_base.h"
+#include "msgbase/jam/new_jam_base.h"
+#include "msgbase/squish/new_squish_base.h"
+
+namespace msgbase {
+
+bool MakeMessageBase(std::string_view area_id, MsgBaseRef& ref) {
+  ref.reset();
+  if (area_id.empty()) return false;
+  switch (area_id[0]) {
+    case 'H': case 'h': ref = NewHudsonBase(); break;
+    case 'S': case 's': ref = NewSquishBase(); break;
+    case 'F': case 'f': ref = NewFidoMsgBase(); break;
+    case 'E': case 'e': ref = NewEzycomBase(); break;
+    case 'J': case 'j': ref = NewJamBase(); break;
+    default: return false;
+  }
+  if (!ref) return false;
+  std::string_view rest = area_id.substr(1);
+  if (rest.size() > kMaxAreaId - 1) rest = rest.substr(0, kMaxAreaId - 1);
+  ref->SetAreaPath(rest);
+  return true;
+}
+
+bool OpenMessageArea(std::string_view area_id, MsgBaseRef& ref) {
+  if (!MakeMessageBase(area_id, ref)) return false;
+  if (ref->OpenArea() != 0) {
+    DisposeMessageBase(ref);
+    return false;
+  }
+  return true;
+}
+
+bool CloseMessageArea(MsgBaseRef& ref) {
+  if (!ref) return false;
+  bool ok = ref->CloseArea() == 0;
+  DisposeMessageBase(ref);
+  return ok;
+}
+
+void DisposeMessageBase(MsgBaseRef& ref) { ref.reset(); }
+
+}  // namespace msgbase

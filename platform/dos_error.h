@@ -1,8 +1,9 @@
 // The one translation of errno into the DOS error numbers the system reports.
 //
 //   ENOENT 2 (3 when a directory of the path is missing), EMFILE/ENFILE 4,
-//   EACCES/EPERM/EROFS/EISDIR/EEXIST 5, EBADF 6, ENOMEM 8,
-//   ENOSPC/EFBIG and a short write 101, a short read of a record 100,
+//   ENOTDIR/ENAMETOOLONG/ELOOP 3, EACCES/EPERM/EROFS/EISDIR/EEXIST/ETXTBSY 5,
+//   EBADF 6, ENOMEM 8, EXDEV 17, ENOSPC/EFBIG/EDQUOT and a short write 101,
+//   a short read of a record 100,
 //   a refused lock 33, locking not supported (EINVAL/EOPNOTSUPP/ENOSYS) 1.
 //   Anything else: 160 (kDosOtherError), never 0.
 #pragma once
@@ -17,6 +18,7 @@ constexpr uint16_t kDosTooManyOpenFiles = 4;
 constexpr uint16_t kDosAccessDenied = 5;
 constexpr uint16_t kDosInvalidHandle = 6;
 constexpr uint16_t kDosNotEnoughMemory = 8;
+constexpr uint16_t kDosNotSameDevice = 17;
 constexpr uint16_t kDosLockViolation = 33;
 constexpr uint16_t kDosDiskReadError = 100;
 constexpr uint16_t kDosDiskWriteError = 101;

@@ -138,10 +138,10 @@ std::string ResolveCase(std::string_view path, bool* found) {
 
 std::string FullPath(std::string_view path) {
   std::string native = NativePath(path);
+  const bool trailing = EndsWithSeparator(native);
   if (native.empty() || native[0] != '/') {
     native = WithSeparator(CurrentDirectory()) + native;
   }
-  const bool trailing = native.back() == '/';
   std::vector<std::string> out;
   for (std::string& part : Components(native)) {
     if (part == ".") continue;

@@ -1,8 +1,15 @@
 #include "msgbase/jam/new_jam_base.h"
 
+#include <new>
+
+#include "msgbase/jam/jam_base.h"
+
 namespace msgbase {
 
-// Placeholder until the format is written: no object, so the area does not open.
-std::unique_ptr<MsgBase> NewJamBase() { return nullptr; }
+std::unique_ptr<MsgBase> NewJamBase() {
+  std::unique_ptr<JamBase> base(new (std::nothrow) JamBase());
+  if (!base || !base->constructed_ok()) return nullptr;
+  return base;
+}
 
 }  // namespace msgbase

@@ -1,0 +1,409 @@
+// JamBase: construction, the area files, the update lock and saving a new
+// message. The lock protocol is described in jam_base.h.
+#include <cstring>
+#include <new>
+
+#include "msgbase/jam/jam_base.h"
+#include "msgbase/jam/jam_control_line.h"
+#include "msgbase/jam/jam_crc.h"
+#include "msgbase/jam/jam_time.h"
+#include "msgbase/text_date.h"
+#include "platform/dos_error.h"
+#include "platform/file_system.h"
+
+namespace msgbase {
+
+namespace {
+
+constexpr size_t kNameMax = 65;
+constexpr size_t kSubjectMax = 100;
+constexpr size_t kDateTextMax = 8;
+constexpr size_t kTimeTextMax = 5;
+
+std::string Cut(std::string_view s, size_t max) {
+  return std::string(s.substr(0, std::min(s.size(), max)));
+}
+
+bool IsZero(const NetAddress& a) { return a == NetAddress{}; }
+
+// One attempt to open an existing file read-write, deny-none.
+bool OpenOnce(SharedFile& f, const std::string& name, size_t record_size) {
+  if (!AssignChecked(f, name)) return false;
+  platform::IoStatus st = f.handle.Open(f.name, kModeReadWriteDenyNone);
+  f.record_size = record_size;
+  SetLastFileError(st.code());
+  return st.ok();
+}
+
+uint16_t ErrorOr(uint16_t fallback) {
+  uint16_t code = LastFileError();
+  return code != 0 ? code : fallback;
+}
+
+}  // namespace
+
+JamBase::JamBase() {
+  info_.reset(new (std::nothrow) uint8_t[JamHeaderInfo::kSize]);
+  header_buf_.reset(new (std::nothrow) uint8_t[kHeaderBufferSize]);
+  text_buf_.reset(new (std::nothrow) uint8_t[kTextBlockSize]);
+  window_.reset(new (std::nothrow) uint8_t[kIndexWindowSize * JamIndexRecord::kSize]);
+  control_.reset(new (std::nothrow) char[kControlBufferSize]);
+  if (!info_ || !header_buf_ || !text_buf_ || !window_ || !control_) {
+    info_.reset();
+    header_buf_.reset();
+    text_buf_.reset();
+    window_.reset();
+    control_.reset();
+    constructed_ok_ = false;
+    return;
+  }
+  std::memset(info_.get(), 0, JamHeaderInfo::kSize);
+  std::memset(header_buf_.get(), 0, kHeaderBufferSize);
+  std::memset(text_buf_.get(), 0, kTextBlockSize);
+  std::memset(window_.get(), 0, kIndexWindowSize * JamIndexRecord::kSize);
+  std::memset(control_.get(), 0, kControlBufferSize);
+  LineUnterminated = false;
+}
+
+JamBase::~JamBase() {
+  // A message that was never saved leaves no spill file behind.
+  DiscardSpill();
+}
+
+std::string JamBase::spill_path() const { return IsOpen(spill_) ? spill_.name : std::string(); }
+
+void JamBase::SetAreaPath(std::string_view path) { area_path_ = Cut(path, kAreaPathMax); }
+
+bool JamBase::AreaExists() { return FileExists(FileName(kJamHeaderExt)); }
+
+uint32_t JamBase::InfoField(size_t at) const { return GetU32(info_.get() + at); }
+void JamBase::SetInfoField(size_t at, uint32_t value) { PutU32(info_.get() + at, value); }
+uint32_t JamBase::BaseNumber() const { return InfoField(JamHeaderInfo::kBaseMsgNumAt); }
+uint32_t JamBase::CountMessages() { return InfoField(JamHeaderInfo::kActiveMsgsAt); }
+
+uint16_t JamBase::OpenArea() {
+  lock_count_ = 0;
+  lock_held_ = false;
+  uint16_t result = 0;
+  if (!OpenOnce(header_file_, FileName(kJamHeaderExt), 1)) {
+    result = ErrorOr(platform::kDosFileNotFound);
+  } else if (!SeekChecked(header_file_, 0) ||
+             !ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
+    // A header file shorter than its 1024-byte block fails here.
+    result = ErrorOr(platform::kDosDiskReadError);
+  } else if (!OpenOnce(text_file_, FileName(kJamTextExt), 1)) {
+    result = ErrorOr(platform::kDosFileNotFound);
+  } else if (!OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize)) {
+    result = ErrorOr(platform::kDosFileNotFound);
+  }
+  window_start_ = -10;
+  window_count_ = 0;
+  text_block_start_ = -10;
+  text_block_count_ = 0;
+  if (result != 0) {
+    // Nothing stays open behind a failed open.
+    CloseChecked(index_file_);
+    CloseChecked(text_file_);
+    CloseChecked(header_file_);
+  }
+  return result;
+}
+
+uint16_t JamBase::CloseArea() {
+  uint16_t result = 0;
+  for (SharedFile* f : {&header_file_, &text_file_, &index_file_}) {
+    if (!IsOpen(*f)) continue;
+    if (!CloseChecked(*f) && result == 0) result = ErrorOr(platform::kDosInvalidHandle);
+  }
+  lock_count_ = 0;
+  lock_held_ = false;
+  return result;
+}
+
+uint16_t JamBase::CreateArea(uint16_t, uint16_t) {
+  // The directory part, up to and including the last separator of either kind.
+  size_t cut = std::max(LastPos('\\', area_path_), LastPos('/', area_path_));
+  if (cut > 0) MakePath(area_path_.substr(0, cut));  // a failure shows in the creation below
+
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[JamHeaderInfo::kSize]);
+  if (!block) return kJamNoMemory;
+  std::memset(block.get(), 0, JamHeaderInfo::kSize);
+  JamHeaderInfo info;
+  info.creation_time = JamTimeNow();
+  info.password_crc = 0xFFFFFFFFu;
+  info.base_msg_num = 1;
+  info.Store(block.get());
+  uint16_t result = WriteRecordAt(FileName(kJamHeaderExt), block.get(), JamHeaderInfo::kSize, 0);
+  block.reset();
+  for (const char* ext : {kJamLastReadExt, kJamTextExt, kJamIndexExt}) {
+    if (result != 0) break;
+    result = WriteRecordAt(FileName(ext), nullptr, 0, 0);
+  }
+  return result;
+}
+
+bool JamBase::LockArea() {
+  bool ok = true;
+  if (lock_count_ == 0) {
+    ok = false;
+    if (IsOpen(header_file_) && LockRegionRetry(header_file_, 0, 1) == 0) {
+      // The counters of other writers come in with the block. If it cannot be
+      // read, the lock goes back: a stale block must never be written later.
+      if (SeekChecked(header_file_, 0) &&
+          ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
+        ok = true;
+      } else {
+        status_ = ErrorOr(platform::kDosDiskReadError);
+        UnlockRegion(header_file_, 0, 1);
+      }
+    }
+    lock_held_ = ok;
+  }
+  ++lock_count_;
+  return ok;
+}
+
+bool JamBase::UnlockArea() {
+  if (lock_count_ > 0) {
+    --lock_count_;
+    if (lock_count_ > 0) return true;
+  }
+  if (!lock_held_) return false;
+  lock_held_ = false;
+  bool written = SeekChecked(header_file_, 0) &&
+                 WriteBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize);
+  bool released = UnlockRegion(header_file_, 0, 1) == 0;
+  return written && released;
+}
+
+void JamBase::PutFromName(std::string_view s) { from_ = Cut(s, kNameMax); }
+void JamBase::PutToName(std::string_view s) { to_ = Cut(s, kNameMax); }
+void JamBase::PutSubject(std::string_view s) { subject_ = Cut(s, kSubjectMax); }
+void JamBase::PutDateText(std::string_view s) { date_text_ = Cut(s, kDateTextMax); }
+void JamBase::PutTimeText(std::string_view s) { time_text_ = Cut(s, kTimeTextMax); }
+
+void JamBase::BeginNewMessage() {
+  DiscardSpill();
+  text_length_ = 0;
+  spill_start_ = 0;
+  spill_error_ = 0;
+  LineUnterminated = false;
+  text_block_count_ = 0;  // the buffer now holds the new text, not a block of the text file
+  std::memset(header_buf_.get(), 0, kHeaderBufferSize);
+  header_ = JamMessageHeader{};
+  header_.msgid_crc = 0xFFFFFFFFu;
+  header_.reply_crc = 0xFFFFFFFFu;
+  header_.password_crc = 0xFFFFFFFFu;
+  from_.clear();
+  to_.clear();
+  subject_.clear();
+  dest_ = NetAddress{};
+  orig_ = NetAddress{};
+  uint32_t now = NowPacked();
+  date_text_ = DateText(now);
+  time_text_ = TimeText(now).substr(0, kTimeTextMax);
+}
+
+bool JamBase::StartSpill() {
+  std::string name = UniqueTempName(platform::CurrentDirectory());
+  if (name.empty()) {
+    status_ = ErrorOr(platform::kDosAccessDenied);
+    return false;
+  }
+  AssignChecked(spill_, name);
+  spill_.record_size = 1;
+  // Exclusive and private: a name planted in the meantime (a link) is refused.
+  platform::IoStatus st = spill_.handle.CreateExclusive(name, 0600);
+  SetLastFileError(st.code());
+  if (!st.ok()) {
+    status_ = st.code();
+    return false;
+  }
+  return true;
+}
+
+void JamBase::DiscardSpill() {
+  if (!IsOpen(spill_)) return;
+  std::string name = spill_.name;
+  CloseChecked(spill_);
+  EraseFile(name);
+}
+
+void JamBase::AppendChar(char c) {
+  if (c == '\r') {
+    LineUnterminated = false;
+  } else if (c != '\n') {
+    LineUnterminated = true;
+  }
+  // After a failed spill nothing more is kept: the message cannot be saved.
+  if (spill_error_ != 0) return;
+  if (text_length_ - spill_start_ >= kTextBufferSize) {
+    if (!IsOpen(spill_) && !StartSpill()) {
+      spill_error_ = status_;
+      return;
+    }
+    bool ok = WriteBlockRetry(spill_, text_buf_.get(), kTextBufferSize);
+    status_ = LastFileError();
+    if (!ok) {
+      spill_error_ = ErrorOr(platform::kDosDiskWriteError);
+      status_ = spill_error_;
+      return;
+    }
+    spill_start_ = text_length_;
+  }
+  text_buf_[text_length_ - spill_start_] = static_cast<uint8_t>(c);
+  ++text_length_;
+}
+
+void JamBase::AddSubfield(uint16_t id, std::string_view data) {
+  const size_t used = header_.subfield_length;
+  if (used + JamSubfieldHead::kSize + data.size() >= kJamSubfieldRoom) return;  // dropped
+  uint8_t* p = header_buf_.get() + JamMessageHeader::kSize + used;
+  PutU16(p + JamSubfieldHead::kIdAt, id);
+  PutU16(p + JamSubfieldHead::kIdHighAt, 0);
+  PutU32(p + JamSubfieldHead::kLengthAt, static_cast<uint32_t>(data.size()));
+  if (!data.empty()) std::memcpy(p + JamSubfieldHead::kSize, data.data(), data.size());
+  header_.subfield_length = static_cast<uint32_t>(used + JamSubfieldHead::kSize + data.size());
+}
+
+void JamBase::AppendControlLine(std::string_view s) {
+  JamControlSubfield sub = ConvertControlLine(s);
+  if (sub.dropped) return;
+  if (sub.id == kJamSfMsgId) header_.msgid_crc = JamCrc(sub.data);
+  if (sub.id == kJamSfReplyId) header_.reply_crc = JamCrc(sub.data);
+  AddSubfield(sub.id, sub.data);
+}
+
+uint16_t JamBase::WriteText(uint64_t text_end) {
+  if (!SeekChecked(text_file_, text_end)) return ErrorOr(platform::kDosDiskWriteError);
+  const size_t buffered = text_length_ - spill_start_;
+  if (!IsOpen(spill_)) {
+    if (buffered > 0 && !WriteBlockRetry(text_file_, text_buf_.get(), buffered)) {
+      return ErrorOr(platform::kDosDiskWriteError);
+    }
+    return 0;
+  }
+  uint16_t result = 0;
+  if (buffered > 0 && !WriteBlockRetry(spill_, text_buf_.get(), buffered)) {
+    result = ErrorOr(platform::kDosDiskWriteError);
+  }
+  if (result == 0 && !SeekChecked(spill_, 0)) result = ErrorOr(platform::kDosDiskReadError);
+  uint64_t copied = 0;
+  while (result == 0) {
+    size_t got = 0;
+    if (!ReadBlockRetry(spill_, text_buf_.get(), kTextBlockSize, &got)) {
+      result = ErrorOr(platform::kDosDiskReadError);
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteBlockRetry(text_file_, text_buf_.get(), got)) {
+      result = ErrorOr(platform::kDosDiskWriteError);
+      break;
+    }
+    copied += got;
+  }
+  // The spill file must give back exactly the text that went into it.
+  if (result == 0 && copied != text_length_) result = platform::kDosDiskReadError;
+  std::string name = spill_.name;
+  if (!CloseChecked(spill_)) status_ = LastFileError();
+  if (!EraseFile(name)) status_ = ErrorOr(platform::kDosAccessDenied);
+  return result;
+}
+
+uint16_t JamBase::SaveMessage() {
+  if (LineUnterminated) {
+    AppendChar('\r');
+    AppendChar('\n');
+  }
+  if (spill_error_ != 0) {
+    // Part of the text was lost on its way to the spill file: store nothing.
+    DiscardSpill();
+    return spill_error_;
+  }
+  std::memcpy(header_.signature, kJamSignature, 4);
+  switch (mail_kind_) {
+    case kMailLocal: header_.attribute |= kJamAttrTypeLocal; break;
+    case kMailEcho: header_.attribute |= kJamAttrTypeEcho; break;
+    case kMailNet: header_.attribute |= kJamAttrTypeNet; break;
+    default: break;
+  }
+  header_.revision = 1;
+  header_.date_processed = JamTimeNow();
+
+  auto piece = [](const std::string& text, size_t from) {
+    return TextToNumber(from < text.size() ? std::string_view(text).substr(from, 2)
+                                           : std::string_view());
+  };
+  int32_t year = piece(date_text_, 6);
+  year += year < 80 ? 2000 : 1900;
+  header_.date_written = JamTimeFrom(static_cast<uint16_t>(year),
+                                     static_cast<uint16_t>(piece(date_text_, 0)),
+                                     static_cast<uint16_t>(piece(date_text_, 3)),
+                                     static_cast<uint16_t>(piece(time_text_, 0)),
+                                     static_cast<uint16_t>(piece(time_text_, 3)), 0);
+
+  if (!LockArea()) {
+    UnlockArea();
+    return kJamLockFailed;
+  }
+
+  uint16_t result = 0;
+  uint64_t text_size = 0;
+  uint64_t index_records = 0;
+  uint64_t header_size = 0;
+  const bool sizes_known = FileSizeChecked(text_file_, &text_size) &&
+                           FileSizeChecked(index_file_, &index_records) &&
+                           FileSizeChecked(header_file_, &header_size);
+  if (!sizes_known) result = ErrorOr(platform::kDosDiskReadError);
+  header_.text_offset = static_cast<uint32_t>(text_size);
+  header_.message_number = static_cast<uint32_t>(index_records + BaseNumber());
+  header_.text_length = text_length_;
+
+  if (result == 0) result = WriteText(text_size);
+
+  bool index_written = false;
+  if (result == 0) {
+    JamIndexRecord record;
+    record.to_crc = JamCrc(to_);
+    record.header_offset = static_cast<uint32_t>(header_size);
+    uint8_t bytes[JamIndexRecord::kSize];
+    record.Store(bytes);
+    if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) {
+      index_written = true;
+    } else {
+      result = ErrorOr(platform::kDosDiskWriteError);
+    }
+  }
+  if (result == 0) {
+    if (!to_.empty()) AddSubfield(kJamSfRecipient, to_);
+    if (!from_.empty()) AddSubfield(kJamSfSender, from_);
+    if (!subject_.empty()) {
+      AddSubfield(HasFileReqFlag() ? kJamSfRequestedFile : kJamSfSubject, subject_);
+    }
+    if (!IsZero(dest_)) AddSubfield(kJamSfDestAddr, FormatNetAddress(dest_));
+    if (!IsZero(orig_)) AddSubfield(kJamSfOrigAddr, FormatNetAddress(orig_));
+    header_.Store(header_buf_.get());
+    const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
+    if (!SeekChecked(header_file_, header_size) ||
+        !WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
+      result = ErrorOr(platform::kDosDiskWriteError);
+    }
+  }
+  if (result == 0) {
+    SetInfoField(JamHeaderInfo::kActiveMsgsAt, InfoField(JamHeaderInfo::kActiveMsgsAt) + 1);
+    SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
+  } else if (sizes_known) {
+    // Take back what the failed save appended, so that no index record points
+    // at a header that is not there and the texts stay back to back. Only
+    // this object appends while it holds the lock.
+    if (SeekChecked(text_file_, text_size)) TruncateChecked(text_file_);
+    if (index_written) {
+      if (SeekChecked(index_file_, index_records)) TruncateChecked(index_file_);
+      if (SeekChecked(header_file_, header_size)) TruncateChecked(header_file_);
+    }
+  }
+  UnlockArea();
+  return result;
+}
+
+}  // namespace msgbase

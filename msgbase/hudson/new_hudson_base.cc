@@ -1,8 +1,15 @@
 #include "msgbase/hudson/new_hudson_base.h"
 
+#include <new>
+
+#include "msgbase/hudson/hudson_base.h"
+
 namespace msgbase {
 
-// Placeholder until the format is written: no object, so the area does not open.
-std::unique_ptr<MsgBase> NewHudsonBase() { return nullptr; }
+std::unique_ptr<MsgBase> NewHudsonBase() {
+  std::unique_ptr<HudsonBase> base(new (std::nothrow) HudsonBase());
+  if (!base || !base->constructed_ok()) return nullptr;
+  return base;
+}
 
 }  // namespace msgbase

@@ -1,0 +1,444 @@
+// Lock protocol of a Hudson base
+//
+// One lock guards the whole base: the bytes 406 and 407 of msginfo.bbs, just past
+// its one 406-byte record. Programs of this format lock the byte past the record
+// counting either from 0 (406) or from 1 (407); both bytes are taken in one
+// exclusive byte-range lock, so a writer of either convention is kept out. The
+// lock is tried up to 150 times, 100 ms apart.
+//
+// SaveMessage, under the lock:
+//   1. re-reads the counters record of msginfo.bbs (another program may have
+//      posted while the lock was free);
+//   2. takes the ends of msghdr.bbs, msgtoidx.bbs, msgidx.bbs and msgtxt.bbs as
+//      they are now, and checks that the text file has room and that a message
+//      number is left;
+//   3. appends the header, the recipient record, the index record, the text blocks
+//      and, for mail waiting for export, the header record number to echomail.bbs
+//      or netmail.bbs;
+//   4. writes the counters record back (highest number, total, board count), and
+//      only then releases the lock.
+// A write that fails cuts every file back to the size it had in step 2 and the
+// lock is released without writing the counters: the base stays as it was.
+// The written data is forced to disk after the release.
+//
+// DeleteCurrent takes the same lock, re-reads the counters and the header, writes
+// the header, recipient and index records of the message and then the counters.
+// RewriteHeader writes those three records without the lock.
+//
+// OpenArea checks the file sizes without the lock. Because a writer appends the
+// three records of a message one after the other, a check that fails is repeated
+// under the lock before the base is called inconsistent (5000). A base found with
+// none of its files is created (see hudson_files.h) so that two programs creating
+// it at the same moment never empty each other's files.
+#include "msgbase/hudson/hudson_base.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "msgbase/hudson/hudson_files.h"
+#include "msgbase/text_date.h"
+#include "platform/dos_error.h"
+
+namespace msgbase {
+
+using namespace hudson;
+
+namespace {
+constexpr uint32_t kLockOffset = kInfoSize;  // 406, and with the length 2 also 407
+constexpr uint32_t kLockLength = 2;
+}  // namespace
+
+HudsonBase::HudsonBase() {
+  text_.reset(new (std::nothrow) uint8_t[kMaxBlocks * kBlockSize]);
+  index_chunk_.reset(new (std::nothrow) uint8_t[kIndexChunk * kIndexSize]);
+  to_index_chunk_.reset(new (std::nothrow) uint8_t[kToIndexChunk * kToIndexSize]);
+  if (!text_ || !index_chunk_ || !to_index_chunk_) {
+    text_.reset();
+    index_chunk_.reset();
+    to_index_chunk_.reset();
+    constructed_ok_ = false;
+    return;
+  }
+  std::memset(text_.get(), 0, kMaxBlocks * kBlockSize);
+}
+
+HudsonBase::~HudsonBase() = default;
+
+void HudsonBase::SetAreaPath(std::string_view path) {
+  board_ = TextToNumber(path.substr(0, std::min<size_t>(3, path.size())));
+  directory_ = std::string(path.size() > 3 ? path.substr(3) : std::string_view());
+  AddBackslash(directory_);
+  AssignChecked(info_, HudsonFileName(directory_, kInfoName));
+  AssignChecked(text_file_, HudsonFileName(directory_, kTextName));
+  AssignChecked(header_file_, HudsonFileName(directory_, kHeaderName));
+  AssignChecked(to_index_, HudsonFileName(directory_, kToIndexName));
+  AssignChecked(index_, HudsonFileName(directory_, kIndexName));
+}
+
+uint16_t HudsonBase::TakeLockByte() { return LockRegionRetry(info_, kLockOffset, kLockLength); }
+
+void HudsonBase::ReleaseLockByte() { UnlockRegion(info_, kLockOffset, kLockLength); }
+
+// The size check once more, while no writer of the base is between two records.
+uint16_t HudsonBase::RecheckUnderLock() {
+  SharedFile info;
+  AssignChecked(info, info_.name);
+  if (!ResetRetry(info, kInfoSize, kModeReadWriteDenyNone)) return kHudsonInconsistent;
+  uint16_t result = kHudsonInconsistent;
+  if (LockRegionRetry(info, kLockOffset, kLockLength) == 0) {
+    if (CheckHudsonFiles(directory_) == 0) result = 0;
+    UnlockRegion(info, kLockOffset, kLockLength);
+  }
+  CloseChecked(info);
+  return result;
+}
+
+uint16_t HudsonBase::OpenFiles() {
+  uint16_t result = 0;
+  const struct {
+    SharedFile* file;
+    size_t record_size;
+  } files[] = {{&index_, kIndexSize},
+               {&to_index_, kToIndexSize},
+               {&text_file_, kBlockSize},
+               {&header_file_, kHeaderSize},
+               {&info_, kInfoSize}};
+  for (const auto& f : files) {
+    if (!ResetRetry(*f.file, f.record_size, kModeReadWriteDenyNone)) result = LastFileError();
+  }
+  if (result != 0) {
+    for (const auto& f : files) CloseChecked(*f.file);
+  }
+  return result;
+}
+
+uint16_t HudsonBase::OpenArea() {
+  uint16_t result = 0;
+  if (!open_) {
+    // The counters have room for boards 1 to 200 only.
+    if (board_ < 1 || board_ > kBoards) return kHudsonBadBoard;
+    int state = CheckHudsonFiles(directory_);
+    if (state == 2 && FileSizeByName(info_.name) == static_cast<int64_t>(kInfoSize)) {
+      if (RecheckUnderLock() == 0) state = 0;
+    }
+    if (state == 2 && HudsonBaseBeingCreated(directory_)) state = 1;
+    if (state == 1) {
+      result = CreateArea(100, 100);
+      if (result != 0) return result;
+    } else if (state == 2) {
+      return kHudsonInconsistent;
+    }
+    result = OpenFiles();
+  }
+  if (result == 0 && !ReadCounters()) result = kHudsonNoCounters;
+  open_ = result == 0;
+  return result;
+}
+
+uint16_t HudsonBase::CloseArea() {
+  if (!open_) return 0;
+  if (locked_) {
+    ReleaseLockByte();
+    locked_ = false;
+  }
+  uint16_t result = 0;
+  for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
+    if (!CloseChecked(*f) && result == 0) result = LastFileError();
+  }
+  open_ = false;
+  return result;
+}
+
+uint16_t HudsonBase::CreateArea(uint16_t, uint16_t) { return CreateHudsonFiles(directory_); }
+
+bool HudsonBase::AreaExists() { return CheckHudsonFiles(directory_) != 1; }
+
+bool HudsonBase::ReadCounters() {
+  uint8_t record[kInfoSize];
+  if (!SeekChecked(info_, 0) || !ReadBlockRetry(info_, record, 1)) return false;
+  DecodeInfo(record, &counters_);
+  return true;
+}
+
+bool HudsonBase::WriteCounters() {
+  uint8_t record[kInfoSize];
+  EncodeInfo(counters_, record);
+  return SeekChecked(info_, 0) && WriteBlockRetry(info_, record, 1);
+}
+
+bool HudsonBase::LockArea() {
+  if (locked_) return true;
+  if (!open_) return false;
+  if (TakeLockByte() != 0) return false;
+  if (!ReadCounters()) {
+    ReleaseLockByte();
+    return false;
+  }
+  locked_ = true;
+  return true;
+}
+
+bool HudsonBase::UnlockArea() {
+  if (!locked_) return true;
+  bool ok = WriteCounters();
+  if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) ok = false;
+  locked_ = false;
+  return ok;
+}
+
+// ---- The new message ----
+
+void HudsonBase::BeginNewMessage() {
+  block_ = 0;
+  position_ = 0;
+  header_ = HeaderRecord();
+  echo_ = false;
+  PutTimeText("00:00");
+  PutDateText("00-00-00");
+  PutToName("* Blank *");
+  PutFromName("* Blank *");
+  PutSubject("* Blank *");
+  ends_with_cr_ = true;
+  orig_point_ = dest_point_ = 0;
+  loaded_blocks_ = 0;
+  read_block_ = read_position_ = 0;
+}
+
+void HudsonBase::PutFromName(std::string_view s) {
+  PutPascalText(header_.from_name.data(), kNameCapacity, s);
+}
+void HudsonBase::PutToName(std::string_view s) {
+  PutPascalText(header_.to_name.data(), kNameCapacity, s);
+}
+void HudsonBase::PutSubject(std::string_view s) {
+  PutPascalText(header_.subject.data(), kSubjectCapacity, s);
+}
+
+void HudsonBase::PutDateText(std::string_view s) {
+  std::string t = PadLeft(s, '0', kDateCapacity);
+  t[2] = '-';
+  t[5] = '-';
+  PutPascalText(header_.date.data(), kDateCapacity, t);
+}
+
+void HudsonBase::PutTimeText(std::string_view s) {
+  std::string t = PadLeft(s, '0', kTimeCapacity);
+  t[2] = ':';
+  PutPascalText(header_.time.data(), kTimeCapacity, t);
+}
+
+void HudsonBase::PutOrigAddr(const NetAddress& a) {
+  header_.orig_zone = static_cast<uint8_t>(a.zone);
+  header_.orig_net = a.net;
+  header_.orig_node = a.node;
+  orig_point_ = a.point;
+  if (a.point != 0 && mail_kind_ == kMailNet) {
+    AppendLine("\x01" "FMPT " + NumberText(a.point));
+  }
+}
+
+void HudsonBase::PutDestAddr(const NetAddress& a) {
+  header_.dest_zone = static_cast<uint8_t>(a.zone);
+  header_.dest_net = a.net;
+  header_.dest_node = a.node;
+  dest_point_ = a.point;
+  if (a.point != 0 && mail_kind_ == kMailNet) {
+    AppendLine("\x01" "TOPT " + NumberText(a.point));
+  }
+}
+
+void HudsonBase::PutCost(uint16_t cost) { header_.cost = cost; }
+void HudsonBase::PutReplyTo(uint32_t n) { header_.reply_to = static_cast<uint16_t>(n); }
+void HudsonBase::PutFirstReply(uint32_t n) { header_.first_reply = static_cast<uint16_t>(n); }
+
+namespace {
+void SetBit(uint8_t& field, uint8_t mask, bool on) {
+  field = static_cast<uint8_t>(on ? (field | mask) : (field & ~mask));
+}
+}  // namespace
+
+void HudsonBase::PutLocalFlag(bool b) { SetBit(header_.attributes, kAttrLocal, b); }
+void HudsonBase::PutPrivateFlag(bool b) { SetBit(header_.attributes, kAttrPrivate, b); }
+void HudsonBase::PutReceivedFlag(bool b) { SetBit(header_.attributes, kAttrReceived, b); }
+void HudsonBase::PutKillSentFlag(bool b) { SetBit(header_.net_attributes, kNetKillSent, b); }
+void HudsonBase::PutSentFlag(bool b) { SetBit(header_.net_attributes, kNetSent, b); }
+void HudsonBase::PutFileAttachFlag(bool b) { SetBit(header_.net_attributes, kNetFileAttach, b); }
+void HudsonBase::PutCrashFlag(bool b) { SetBit(header_.net_attributes, kNetCrash, b); }
+void HudsonBase::PutReceiptReqFlag(bool b) { SetBit(header_.net_attributes, kNetReceiptReq, b); }
+void HudsonBase::PutAuditReqFlag(bool b) { SetBit(header_.net_attributes, kNetAuditReq, b); }
+void HudsonBase::PutIsReceiptFlag(bool b) { SetBit(header_.net_attributes, kNetIsReceipt, b); }
+void HudsonBase::PutFileReqFlag(bool b) { SetBit(header_.net_attributes, kNetFileReq, b); }
+void HudsonBase::PutEchoFlag(bool b) { echo_ = b; }
+void HudsonBase::SetMailKind(uint8_t kind) { mail_kind_ = kind; }
+
+void HudsonBase::AppendChar(char c) {
+  if (block_ == kMaxBlocks - 1 && position_ == kBlockText) return;  // the buffer is full
+  if (position_ == kBlockText) {
+    Block(block_)[0] = static_cast<uint8_t>(kBlockText);
+    ++block_;
+    position_ = 0;
+  }
+  uint8_t u = static_cast<uint8_t>(c);
+  if (u == 13) {
+    ends_with_cr_ = true;
+  } else if (u != 10 && u != 141) {
+    ends_with_cr_ = false;
+  }
+  ++position_;
+  Block(block_)[position_] = u;
+}
+
+// ---- Saving ----
+
+uint16_t HudsonBase::SeekHudsonEnds() {
+  for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_}) {
+    uint64_t records = 0;
+    if (!FileSizeChecked(*f, &records) || !SeekChecked(*f, records)) return LastFileError();
+  }
+  return 0;
+}
+
+uint16_t HudsonBase::AppendExportEntry(const char* list_name, uint16_t record_number,
+                                       int64_t* old_size) {
+  SharedFile list;
+  AssignChecked(list, HudsonFileName(directory_, list_name));
+  *old_size = -1;
+  if (!ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone)) {
+    if (!CreateNewChecked(list, kExportEntrySize) &&
+        !ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone)) {
+      return LastFileError();
+    }
+  }
+  uint64_t entries = 0;
+  uint8_t entry[kExportEntrySize];
+  PutU16(entry, record_number);
+  bool ok = FileSizeChecked(list, &entries);
+  if (ok) *old_size = static_cast<int64_t>(entries);
+  ok = ok && SeekChecked(list, entries) && WriteBlockRetry(list, entry, 1);
+  uint16_t result = ok ? 0 : LastFileError();
+  if (!ok && *old_size >= 0 && SeekChecked(list, static_cast<uint64_t>(*old_size))) {
+    TruncateChecked(list);
+  }
+  if (!CloseChecked(list) && result == 0) result = LastFileError();
+  return result;
+}
+
+// Cuts msgidx.bbs, msgtoidx.bbs, msgtxt.bbs and msghdr.bbs back to the records
+// they held before a save that failed.
+void HudsonBase::RollBack(const uint64_t old_sizes[4]) {
+  SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
+  uint16_t keep = LastFileError();
+  for (int i = 0; i < 4; ++i) {
+    if (SeekChecked(*files[i], old_sizes[i])) TruncateChecked(*files[i]);
+  }
+  SetLastFileError(keep);
+}
+
+uint16_t HudsonBase::SaveMessage() {
+  if (!open_) return platform::kDosInvalidHandle;
+  uint16_t result = 0;
+  if (!ends_with_cr_) AppendChar(13);
+  header_.block_count = static_cast<uint16_t>(block_ + 1);
+  Block(block_)[0] = static_cast<uint8_t>(position_);
+
+  switch (mail_kind_) {
+    case kMailEcho:
+      header_.attributes &= static_cast<uint8_t>(~(kAttrNetPending | kAttrNetmail));
+      if (echo_) header_.attributes |= kAttrEchoPending;
+      break;
+    case kMailNet:
+      header_.attributes &= static_cast<uint8_t>(~kAttrEchoPending);
+      header_.attributes |= kAttrNetmail;
+      if (echo_) header_.attributes |= kAttrNetPending;
+      break;
+    default:
+      header_.attributes &=
+          static_cast<uint8_t>(~(kAttrNetPending | kAttrNetmail | kAttrEchoPending));
+      break;
+  }
+  header_.board = static_cast<uint8_t>(board_);
+
+  bool took_lock = false;
+  if (!locked_) {
+    if (!LockArea()) return kHudsonLockFailed;
+    took_lock = true;
+  }
+
+  uint64_t old_sizes[4] = {0, 0, 0, 0};  // msgidx, msgtoidx, msgtxt, msghdr in records
+  bool wrote = false;
+  uint16_t new_record = 0;
+  InfoRecord counters = counters_;
+  result = SeekHudsonEnds();
+  if (result == 0) {
+    SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
+    for (int i = 0; i < 4 && result == 0; ++i) {
+      if (!FilePosChecked(*files[i], &old_sizes[i])) result = LastFileError();
+    }
+  }
+  if (result == 0 && old_sizes[2] > kHudsonMaxTextBlocks) result = kHudsonTextFull;
+  // Message numbers are 16-bit: the number after 65535 would be 0.
+  if (result == 0 && counters.high_number == 0xFFFF) result = kHudsonNumbersUsedUp;
+
+  if (result == 0) {
+    header_.first_block = static_cast<uint16_t>(old_sizes[2]);
+    new_record = static_cast<uint16_t>(old_sizes[3]);
+    counters.high_number = static_cast<uint16_t>(counters.high_number + 1);
+    header_.number = counters.high_number;
+    counters.total = static_cast<uint16_t>(counters.total + 1);
+    if (header_.board >= 1 && header_.board <= kBoards) {
+      uint16_t& count = counters.board_count[header_.board - 1];
+      count = static_cast<uint16_t>(count + 1);
+    }
+    uint8_t record[kHeaderSize];
+    EncodeHeader(header_, record);
+    wrote = true;
+    if (!WriteBlockRetry(header_file_, record, 1)) result = LastFileError();
+  }
+  if (result == 0 && !WriteBlockRetry(to_index_, header_.to_name.data(), 1)) {
+    result = LastFileError();
+  }
+  if (result == 0) {
+    uint8_t record[kIndexSize];
+    EncodeIndex(IndexRecord{header_.number, header_.board}, record);
+    if (!WriteBlockRetry(index_, record, 1)) result = LastFileError();
+  }
+  if (result == 0 && !WriteBlockRetry(text_file_, text_.get(), header_.block_count)) {
+    result = LastFileError();
+  }
+  if (result == 0 && echo_ && (mail_kind_ == kMailEcho || mail_kind_ == kMailNet)) {
+    int64_t list_size = -1;
+    result = AppendExportEntry(mail_kind_ == kMailEcho ? kEchoMailName : kNetMailName,
+                               new_record, &list_size);
+  }
+  if (result == 0) {
+    InfoRecord before = counters_;
+    counters_ = counters;
+    if (took_lock) {
+      if (!WriteCounters()) {
+        // The counters did not reach the disk: the records are taken back while
+        // the lock is still held.
+        counters_ = before;
+        RollBack(old_sizes);
+        result = kHudsonLockFailed;
+      }
+      if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) result = kHudsonLockFailed;
+      locked_ = false;
+    }
+  } else {
+    if (wrote) RollBack(old_sizes);
+    if (took_lock) {
+      ReleaseLockByte();
+      locked_ = false;
+    }
+  }
+  if (result == 0) {
+    for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
+      CommitFile(*f);
+    }
+  }
+  current_ = new_record;
+  return result;
+}
+
+}  // namespace msgbase

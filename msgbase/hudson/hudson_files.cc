@@ -1,0 +1,107 @@
+#include "msgbase/hudson/hudson_files.h"
+
+#include <cstdint>
+
+#include "msgbase/hudson/hudson_records.h"
+#include "msgbase/shared_file.h"
+#include "platform/dos_error.h"
+#include "platform/file_system.h"
+
+namespace msgbase::hudson {
+
+std::string HudsonFileName(std::string_view directory, std::string_view name) {
+  std::string s(directory);
+  s += name;
+  return s;
+}
+
+int CheckHudsonFiles(std::string_view directory) {
+  int state = FileExists(HudsonFileName(directory, kInfoName)) ? 0 : 1;
+  for (const char* name : {kHeaderName, kTextName, kIndexName, kToIndexName}) {
+    bool exists = FileExists(HudsonFileName(directory, name));
+    if ((!exists && state == 0) || (exists && state == 1)) state = 2;
+  }
+  if (state != 0) return state;
+  if (FileSizeByName(HudsonFileName(directory, kInfoName)) != static_cast<int64_t>(kInfoSize)) {
+    return 2;
+  }
+  int64_t headers = FileSizeByName(HudsonFileName(directory, kHeaderName));
+  int64_t index = FileSizeByName(HudsonFileName(directory, kIndexName));
+  int64_t to_index = FileSizeByName(HudsonFileName(directory, kToIndexName));
+  if (headers < 0 || index < 0 || to_index < 0) return 2;
+  int64_t n = headers / static_cast<int64_t>(kHeaderSize);
+  if (index / static_cast<int64_t>(kIndexSize) != n) return 2;
+  if (to_index / static_cast<int64_t>(kToIndexSize) != n) return 2;
+  return 0;
+}
+
+bool HudsonBaseBeingCreated(std::string_view directory) {
+  for (const char* name : {kHeaderName, kTextName, kIndexName, kToIndexName}) {
+    if (FileSizeByName(HudsonFileName(directory, name)) > 0) return false;
+  }
+  return !FileExists(HudsonFileName(directory, kInfoName));
+}
+
+namespace {
+
+// Creates one file unless it exists in some case already. 0 or the DOS error.
+uint16_t CreateIfMissing(const std::string& name, size_t record_size) {
+  SharedFile f;
+  AssignChecked(f, name);
+  if (CreateNewChecked(f, record_size)) {
+    if (!CloseChecked(f)) return LastFileError();
+    return 0;
+  }
+  uint16_t err = LastFileError();
+  if (FileExists(name)) return 0;  // another program was first: go on with its file
+  return err;
+}
+
+// msginfo.bbs appears whole: written under a unique name, then renamed without
+// replacing. When another program's msginfo.bbs got there first, ours is dropped.
+uint16_t CreateInfoIfMissing(std::string_view directory) {
+  std::string name = HudsonFileName(directory, kInfoName);
+  if (FileExists(name)) return 0;
+  std::string temp = UniqueTempName(directory.empty() ? std::string_view(".") : directory);
+  if (temp.empty()) return LastFileError() != 0 ? LastFileError() : platform::kDosAccessDenied;
+  SharedFile f;
+  AssignChecked(f, temp);
+  if (!CreateNewChecked(f, kInfoSize)) return LastFileError();
+  InfoRecord first;
+  first.low_number = 1;
+  uint8_t record[kInfoSize];
+  EncodeInfo(first, record);
+  bool written = WriteBlockRetry(f, record, 1);
+  uint16_t err = written ? 0 : LastFileError();
+  if (!CloseChecked(f) && err == 0) err = LastFileError();
+  if (err != 0) {
+    EraseFile(temp);
+    return err;
+  }
+  platform::IoStatus st = platform::RenameNoReplace(temp, name);
+  if (!st.ok()) {
+    EraseFile(temp);
+    if (!FileExists(name)) return st.code();
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint16_t CreateHudsonFiles(std::string_view directory) {
+  if (!directory.empty() && !MakePath(directory)) return 1;
+  const struct {
+    const char* name;
+    size_t record_size;
+  } files[] = {{kIndexName, kIndexSize},
+               {kToIndexName, kToIndexSize},
+               {kHeaderName, kHeaderSize},
+               {kTextName, kBlockSize}};
+  for (const auto& file : files) {
+    uint16_t err = CreateIfMissing(HudsonFileName(directory, file.name), file.record_size);
+    if (err != 0) return err;
+  }
+  return CreateInfoIfMissing(directory);
+}
+
+}  // namespace msgbase::hudson

@@ -97,7 +97,6 @@ DirEntry EntryFromStat(const std::string& name, const struct stat& st) {
     e.attributes = kAttrArchive;
   }
   if (hidden) e.attributes |= kAttrHidden;
-  if (e.size == 0 && S_ISDIR(st.st_mode)) e.size = 0;
   if (S_ISDIR(st.st_mode)) e.size = 0;
   return e;
 }

@@ -93,6 +93,22 @@ std::string ResolveCaseStat(std::string_view path, bool* found, struct stat* st)
   const bool absolute = native[0] == '/';
   const bool trailing = native.size() > 1 && native.back() == '/';
   std::vector<std::string> parts = Components(native);
+  // Mostly only the last name is spelled in another case ("MsgInfo.Bbs" in a
+  // directory the system was given as it is on disk): when the parent exists as
+  // spelled, only its one entry is looked for.
+  if (!parts.empty() && parts.back() != "." && parts.back() != "..") {
+    std::string parent = absolute ? "/" : "";
+    for (size_t i = 0; i + 1 < parts.size(); ++i) parent += parts[i] + "/";
+    struct stat parent_st;
+    if (parent.empty() || (CountedStat(parent.c_str(), &parent_st) == 0 && S_ISDIR(parent_st.st_mode))) {
+      std::string match = FindIgnoringCase(parent.empty() ? "." : parent, parts.back());
+      bool exists = !match.empty() && CountedStat((parent + match).c_str(), info) == 0;
+      std::string result = parent + (exists ? match : parts.back());
+      if (trailing) result += '/';
+      if (found) *found = exists;
+      return result;
+    }
+  }
   std::string result = absolute ? "/" : "";
   bool exists = true;  // everything resolved so far exists
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -1,0 +1,18 @@
+// kivopost: posts text files as messages into a message area.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_printer.h"
+#include "post/post_run.h"
+
+int main(int argc, char** argv) {
+  platform::LinePrinter printer(1);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  post::RunPost(args, [&printer](std::string_view line) {
+    printer.WriteLine(line);
+    printer.Flush();
+  });
+  printer.Flush();
+  return 0;
+}

@@ -1,0 +1,21 @@
+#include "post/post_run.h"
+
+#include "msgbase/shared_file.h"
+#include "post/command_line.h"
+
+namespace post {
+
+int RunPost(const std::vector<std::string>& args, const LineOut& out, const AreaOpener& open_area) {
+  PostSettings settings = ParseCommandLine(args, out);
+  std::unique_ptr<msgbase::FileFinder> finder = msgbase::NewFileFinder();
+  if (!finder) return 0;
+  msgbase::FindFirstFile(settings.file_mask, *finder);
+  while (msgbase::FileFound(*finder)) {
+    PostTextFile(msgbase::FoundPath(*finder), settings, out, open_area);
+    msgbase::FindNextFile(*finder);
+  }
+  msgbase::FreeFileFinder(finder);
+  return 0;
+}
+
+}  // namespace post

@@ -1,0 +1,77 @@
+#include "post/post_text_file.h"
+
+#include "msgbase/shared_file.h"
+#include "msgbase/text_date.h"
+#include "post/text_commands.h"
+
+namespace post {
+
+std::string UnderscoresToSpaces(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) {
+    if (c == '_') c = ' ';
+  }
+  return s;
+}
+
+namespace {
+
+void AppendText(msgbase::TextReader& reader, msgbase::MsgBase& base, PostSettings& s) {
+  std::string line = msgbase::ReadTextLine(reader);
+  while (msgbase::TextLineReady(reader)) {
+    if (line.empty()) {
+      base.AppendLine("");
+    } else if (ApplyTextCommand(line, s)) {
+      // A command: the line does not reach the message.
+    } else if (line[0] == '\x01') {
+      base.AppendControlLine(line);
+    } else {
+      base.AppendLine(line);
+    }
+    line = msgbase::ReadTextLine(reader);
+  }
+}
+
+uint16_t FillHeaderAndSave(msgbase::MsgBase& base, PostSettings& s) {
+  base.SetMailKind(s.mail_kind);
+  s.from_name = UnderscoresToSpaces(s.from_name);
+  base.PutFromName(msgbase::ProperName(s.from_name));
+  s.to_name = UnderscoresToSpaces(s.to_name);
+  base.PutToName(msgbase::ProperName(s.to_name));
+  s.subject = UnderscoresToSpaces(s.subject);
+  base.PutSubject(s.subject);
+  base.PutPrivateFlag(s.private_flag);
+  uint32_t now = msgbase::NowPacked();
+  base.PutDateText(msgbase::DateText(now));
+  base.PutTimeText(msgbase::TimeText(now));
+  base.PutLocalFlag(true);
+  base.PutEchoFlag(s.echo_flag);
+  base.PutOrigAddr(s.orig);
+  base.PutDestAddr(s.dest);
+  return base.SaveMessage();
+}
+
+}  // namespace
+
+void PostTextFile(const std::string& name, PostSettings& s, const LineOut& out,
+                  const AreaOpener& open_area) {
+  std::unique_ptr<msgbase::TextReader> reader = msgbase::NewTextReader();
+  if (!reader || !msgbase::OpenTextReader(*reader, name)) {
+    out(std::string(kNoTextFile) + name);
+  } else {
+    msgbase::MsgBaseRef base;
+    if (!open_area(s.area, base) || !base) {
+      out(std::string(kNoMsgBase) + s.area);
+    } else {
+      base->BeginNewMessage();
+      AppendText(*reader, *base, s);
+      out(FillHeaderAndSave(*base, s) == 0 ? kSaved : kSaveError);
+      msgbase::CloseMessageArea(base);
+    }
+    msgbase::CloseTextReader(*reader);
+  }
+  msgbase::FreeTextReader(reader);
+  if (s.erase_after && msgbase::EraseFile(name)) out(name + kErased);
+}
+
+}  // namespace post

@@ -1,8 +1,15 @@
 #include "msgbase/fido/new_fido_base.h"
 
+#include <new>
+
+#include "msgbase/fido/fido_msg_base.h"
+
 namespace msgbase {
 
-// Placeholder until the format is written: no object, so the area does not open.
-std::unique_ptr<MsgBase> NewFidoMsgBase() { return nullptr; }
+std::unique_ptr<MsgBase> NewFidoMsgBase() {
+  std::unique_ptr<FidoMsgBase> base(new (std::nothrow) FidoMsgBase());
+  if (!base || !base->constructed_ok()) return nullptr;
+  return base;
+}
 
 }  // namespace msgbase

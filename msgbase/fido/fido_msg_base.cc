@@ -1,0 +1,295 @@
+// FidoMsgBase: the area, the writing side and SaveMessage. The reading side is
+// in fido_msg_base_read.cc; the lock protocol (none) is described above the
+// class in fido_msg_base.h.
+#include "msgbase/fido/fido_msg_base.h"
+
+#include <cstring>
+#include <new>
+
+#include "msgbase/fido/fido_control_lines.h"
+#include "msgbase/fido/fido_date.h"
+#include "msgbase/fido/fido_header.h"
+#include "msgbase/shared_file.h"
+#include "msgbase/text_date.h"
+#include "platform/dos_error.h"
+#include "platform/file_mode.h"
+#include "platform/file_system.h"
+#include "platform/path.h"
+
+namespace msgbase {
+namespace {
+
+// A temporary file is private while it is built; the platform gives its name.
+constexpr unsigned kTemporaryMode = 0600;
+// Fresh names tried when a temporary name is taken between naming and creating.
+constexpr int kTemporaryAttempts = 4;
+
+}  // namespace
+
+FidoMsgBase::FidoMsgBase() : file_(new (std::nothrow) BufferedFile(kFidoWindowSize)) {
+  if (!file_ || !file_->ok() || !numbers_.ok()) constructed_ok_ = false;
+}
+
+FidoMsgBase::~FidoMsgBase() {
+  if (!file_) return;
+  CloseReading();
+  DropTemporary();
+}
+
+// ---- The area -------------------------------------------------------------
+
+void FidoMsgBase::SetAreaPath(std::string_view path) {
+  area_dir_ = std::string(path.substr(0, kFidoAreaPathMax));
+  if (!area_dir_.empty() && !platform::EndsWithSeparator(area_dir_)) area_dir_ += '/';
+}
+
+uint16_t FidoMsgBase::OpenArea() {
+  numbers_.Scan(area_dir_);
+  return AreaExists() ? 0 : kFidoErrNoArea;
+}
+
+uint16_t FidoMsgBase::CloseArea() { return 0; }
+
+uint16_t FidoMsgBase::CreateArea(uint16_t, uint16_t) {
+  MakePath(area_dir_);
+  return AreaExists() ? 0 : kFidoErrCreateArea;
+}
+
+bool FidoMsgBase::AreaExists() { return platform::DirectoryExists(area_dir_); }
+
+std::string FidoMsgBase::MessagePath(uint32_t n) const {
+  return area_dir_ + std::to_string(n) + ".msg";
+}
+
+bool FidoMsgBase::Exists(uint32_t n) const { return FileExists(MessagePath(n)); }
+
+// ---- Writing fields into the open file ------------------------------------
+
+void FidoMsgBase::WriteAt(uint32_t offset, const void* bytes, uint16_t count) {
+  if (!file_->is_open()) return;
+  file_->SeekTo(offset);
+  file_->WriteBytes(bytes, count);
+}
+
+void FidoMsgBase::WriteWordAt(uint32_t offset, uint16_t value) {
+  uint8_t b[2];
+  PutU16(b, value);
+  WriteAt(offset, b, 2);
+}
+
+void FidoMsgBase::WriteTextAt(uint32_t offset, std::string_view text, size_t max_chars) {
+  std::string bytes(text.substr(0, max_chars));
+  bytes += '\0';
+  WriteAt(offset, bytes.data(), static_cast<uint16_t>(bytes.size()));
+}
+
+void FidoMsgBase::SetFlag(uint16_t word_mask, bool on) {
+  const FidoAttrBit bit = AttrBit(word_mask);
+  uint8_t byte = ReadHeaderByte(static_cast<uint32_t>(bit.offset));
+  byte = on ? static_cast<uint8_t>(byte | bit.mask) : static_cast<uint8_t>(byte & ~bit.mask);
+  WriteAt(static_cast<uint32_t>(bit.offset), &byte, 1);
+}
+
+void FidoMsgBase::PutFromName(std::string_view s) { WriteTextAt(kFidoFromOffset, s, kFidoNameMax); }
+void FidoMsgBase::PutToName(std::string_view s) { WriteTextAt(kFidoToOffset, s, kFidoNameMax); }
+void FidoMsgBase::PutSubject(std::string_view s) { WriteTextAt(kFidoSubjectOffset, s, kFidoSubjectMax); }
+void FidoMsgBase::PutCost(uint16_t cost) { WriteWordAt(kFidoCostOffset, cost); }
+void FidoMsgBase::PutReplyTo(uint32_t n) { WriteWordAt(kFidoReplyToOffset, static_cast<uint16_t>(n)); }
+void FidoMsgBase::PutFirstReply(uint32_t n) {
+  WriteWordAt(kFidoFirstReplyOffset, static_cast<uint16_t>(n));
+}
+
+void FidoMsgBase::PutDateText(std::string_view s) {
+  date_text_ = std::string(s.substr(0, 8));
+  std::string part = FidoDatePart(s);
+  WriteAt(kFidoDateOffset, part.data(), static_cast<uint16_t>(part.size()));
+}
+
+void FidoMsgBase::PutTimeText(std::string_view s) {
+  time_text_ = std::string(s.substr(0, 5));
+  std::string part = FidoTimePart(s);
+  part += '\0';
+  WriteAt(kFidoDateOffset + 11, part.data(), static_cast<uint16_t>(part.size()));
+}
+
+void FidoMsgBase::PutLocalFlag(bool b) { SetFlag(kFidoAttrLocal, b); }
+void FidoMsgBase::PutReceivedFlag(bool b) { SetFlag(kFidoAttrReceived, b); }
+void FidoMsgBase::PutPrivateFlag(bool b) { SetFlag(kFidoAttrPrivate, b); }
+void FidoMsgBase::PutCrashFlag(bool b) { SetFlag(kFidoAttrCrash, b); }
+void FidoMsgBase::PutKillSentFlag(bool b) { SetFlag(kFidoAttrKillSent, b); }
+void FidoMsgBase::PutSentFlag(bool b) { SetFlag(kFidoAttrSent, b); }
+void FidoMsgBase::PutFileAttachFlag(bool b) { SetFlag(kFidoAttrFileAttached, b); }
+void FidoMsgBase::PutReceiptReqFlag(bool b) { SetFlag(kFidoAttrReceiptRequest, b); }
+void FidoMsgBase::PutAuditReqFlag(bool b) { SetFlag(kFidoAttrAuditRequest, b); }
+void FidoMsgBase::PutIsReceiptFlag(bool b) { SetFlag(kFidoAttrIsReceipt, b); }
+void FidoMsgBase::PutFileReqFlag(bool b) { SetFlag(kFidoAttrFileRequest, b); }
+
+void FidoMsgBase::SetMailKind(uint8_t kind) { mail_kind_ = kind; }
+void FidoMsgBase::PutDefaultZone(uint16_t zone) { default_zone_ = zone; }
+
+// ---- The text and its address lines ---------------------------------------
+
+void FidoMsgBase::AppendChar(char c) {
+  WriteAt(text_pos_, &c, 1);
+  ++text_pos_;
+}
+
+void FidoMsgBase::EndTextWithCr() {
+  if (text_pos_ == kFidoTextOffset) return;
+  if (ReadHeaderByte(text_pos_ - 1) != 13) AppendChar(13);
+}
+
+// The control lines that follow a given address, for netmail only: the point
+// of the address just given, and the zones once both are known.
+void FidoMsgBase::AddressLines(bool destination) {
+  if (mail_kind_ != kMailNet) return;
+  const NetAddress& given = destination ? dest_ : orig_;
+  const NetAddress& other = destination ? orig_ : dest_;
+  if (given.point != 0) {
+    EndTextWithCr();
+    AppendLine(FidoPointLine(destination ? "TOPT" : "FMPT", given.point));
+  }
+  if (other.zone != 0) {
+    EndTextWithCr();
+    AppendLine(FidoIntlLine(dest_, orig_));
+  }
+}
+
+void FidoMsgBase::PutDestAddr(const NetAddress& a) {
+  dest_ = a;
+  WriteWordAt(kFidoDestNetOffset, a.net);
+  WriteWordAt(kFidoDestNodeOffset, a.node);
+  AddressLines(true);
+}
+
+void FidoMsgBase::PutOrigAddr(const NetAddress& a) {
+  orig_ = a;
+  WriteWordAt(kFidoOrigNetOffset, a.net);
+  WriteWordAt(kFidoOrigNodeOffset, a.node);
+  AddressLines(false);
+}
+
+// ---- Starting and saving a message ----------------------------------------
+
+void FidoMsgBase::CloseReading() {
+  if (!reading_open_) return;
+  file_->CloseFile();
+  reading_open_ = false;
+}
+
+void FidoMsgBase::DropTemporary() {
+  if (temp_open_) file_->Discard();
+  if (!temp_name_.empty()) EraseFile(temp_name_);
+  temp_open_ = false;
+  temp_name_.clear();
+}
+
+void FidoMsgBase::BeginNewMessage() {
+  error_ = 0;
+  text_pos_ = kFidoTextOffset;
+  dest_ = NetAddress();
+  orig_ = NetAddress();
+  if (temp_open_ || !temp_name_.empty()) {
+    DropTemporary();
+  } else {
+    CloseReading();
+  }
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temp_name_ = UniqueTempName(area_dir_);
+    if (temp_name_.empty()) {
+      error_ = kFidoErrNoTempName;
+      return;
+    }
+    if (file_->CreateNew(temp_name_, kTemporaryMode)) {
+      temp_open_ = true;
+      break;
+    }
+    // Another program took the name between naming and creating: a new name.
+    const bool taken = LastFileError() == platform::kDosAccessDenied && FileExists(temp_name_);
+    temp_name_.clear();
+    if (!taken) break;
+  }
+  if (!temp_open_) {
+    error_ = kFidoErrTempOpen;
+    return;
+  }
+  uint8_t zeros[kFidoHeaderSize] = {};
+  WriteAt(0, zeros, sizeof zeros);
+}
+
+uint32_t FidoMsgBase::GetHighestNumber() { return numbers_.Highest(); }
+uint32_t FidoMsgBase::CountMessages() { return numbers_.Count(); }
+
+// The number a new message takes: one above the highest, but 2 in a directory
+// without any message, since 1.msg is where the tossers keep their high-water
+// mark and a 1.msg is never exported. Never above 32000.
+uint32_t FidoMsgBase::NextNumber() const {
+  const uint32_t highest = numbers_.Highest();
+  if (highest == 0) return 2;
+  return highest + 1 > kFidoHighestWritten ? kFidoHighestWritten : highest + 1;
+}
+
+// Renames the finished temporary file to the number, trying the next free
+// number when another program takes it first. *number is the number used.
+uint16_t FidoMsgBase::RenameIntoPlace(uint32_t* number) {
+  uint32_t n = *number;
+  uint16_t code = 0;
+  for (int attempt = 0; attempt < kFidoSaveAttempts; ++attempt) {
+    numbers_.Set(n);
+    *number = n;
+    platform::IoStatus st = platform::RenameNoReplace(temp_name_, MessagePath(n));
+    if (st.ok()) return 0;
+    code = st.code();
+    if (code != platform::kDosAccessDenied) return code;
+    // The name is taken: read the names again. When that gives the same
+    // number, what holds the name is nothing the scan counts (32000.msg, a
+    // directory, a file we may not replace): trying again would not help.
+    numbers_.Scan(area_dir_);
+    const uint32_t next = NextNumber();
+    if (next == n) return code;
+    n = next;
+  }
+  return code;
+}
+
+uint16_t FidoMsgBase::SaveMessage() {
+  if (error_ == kFidoErrNoTempName || error_ == kFidoErrTempOpen) return error_;
+  if (!temp_open_) return kFidoErrTempOpen;
+  AppendChar(0);
+  const uint32_t now = NowPacked();
+  uint8_t stamp[4];
+  PutU32(stamp, now);
+  WriteAt(kFidoDateArrivedOffset, stamp, 4);
+  // The date written comes from the texts given; a part never given is taken
+  // from the moment of saving.
+  const std::string date = date_text_.empty() ? DateText(now) : date_text_;
+  const std::string time = time_text_.empty() ? TimeText(now).substr(0, 5) : time_text_;
+  PutU32(stamp, PackFidoDateWritten(date, time));
+  WriteAt(kFidoDateWrittenOffset, stamp, 4);
+
+  uint32_t n = NextNumber();
+  if (Exists(n)) {
+    numbers_.Scan(area_dir_);
+    n = NextNumber();
+  }
+
+  // The window goes to disk; an incomplete file is never renamed into place.
+  temp_open_ = false;
+  if (!file_->CloseFile()) {
+    uint16_t code = LastFileError();
+    DropTemporary();
+    return code != 0 ? code : platform::kDosDiskWriteError;
+  }
+  // Built private; published with the mode every other file of the area gets.
+  platform::SetSharedFileMode(temp_name_);
+  uint16_t code = RenameIntoPlace(&n);
+  current_ = n;
+  if (code != 0) {
+    DropTemporary();
+    return code;
+  }
+  temp_name_.clear();
+  return 0;
+}
+
+}  // namespace msgbase

@@ -1,8 +1,15 @@
 #include "msgbase/squish/new_squish_base.h"
 
+#include <new>
+
+#include "msgbase/squish/squish_base.h"
+
 namespace msgbase {
 
-// Placeholder until the format is written: no object, so the area does not open.
-std::unique_ptr<MsgBase> NewSquishBase() { return nullptr; }
+std::unique_ptr<MsgBase> NewSquishBase() {
+  std::unique_ptr<SquishBase> base(new (std::nothrow) SquishBase());
+  if (!base || !base->constructed_ok()) return nullptr;
+  return base;
+}
 
 }  // namespace msgbase

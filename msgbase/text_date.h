@@ -39,8 +39,8 @@ std::string StripBoth(std::string_view text, char c);
 std::string NthWord(std::string_view text, int n);
 // Position from 1 of the last c in text; 0 when none.
 size_t LastPos(char c, std::string_view text);
-// Appends "\" unless empty or it already ends with "\" or "/" (either separator
-// counts on this platform).
+// Appends a separator unless empty or it already ends with "\" or "/" (either
+// counts on this platform); the separator appended is "/".
 void AddBackslash(std::string& text);
 std::string WithBackslash(std::string_view text);
 

@@ -1,0 +1,386 @@
+// Shared file access. Message base files are shared with a BBS and mail tossers
+// running at the same time, so every open, read and write here is checked and
+// the error is left in LastFileError; an error 5 that comes from another
+// program's hold on the file (the emulated deny-write open) is retried with a
+// pause, any other error is reported at once. Byte-range locks are taken with
+// one try (LockRegion) or with retries 100 ms apart (LockRegionRetry).
+#include "msgbase/shared_file.h"
+
+#include <algorithm>
+#include <new>
+
+#include "msgbase/text_date.h"
+#include "platform/clock.h"
+#include "platform/dos_error.h"
+#include "platform/path.h"
+
+namespace msgbase {
+
+namespace {
+
+uint16_t g_last_file_error = 0;
+
+bool Report(const platform::IoStatus& s) {
+  g_last_file_error = s.code();
+  return s.ok();
+}
+
+// Runs op until it succeeds or fails with something other than a sharing
+// conflict, at most kRetryCount attempts, pausing between two attempts.
+template <typename Op>
+platform::IoStatus WithRetry(Op op) {
+  platform::IoStatus s;
+  for (int attempt = 1;; ++attempt) {
+    s = op();
+    if (s.ok() || s.code() != platform::kDosAccessDenied || !s.sharing_conflict()) return s;
+    if (attempt >= kRetryCount) return s;
+    platform::SleepMilliseconds(kLockRetryDelayMs);
+  }
+}
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// The entry for a name; a name with wildcards stands for the first match in its
+// directory under the attribute mask.
+bool FindEntry(std::string_view name, uint8_t attributes, platform::DirEntry* entry) {
+  if (name.empty()) return false;
+  if (!HasWildcard(name)) {
+    if (!platform::StatPath(name, entry).ok()) return false;
+    if ((entry->attributes & platform::kAttrDirectory) && !(attributes & platform::kAttrDirectory))
+      return false;
+    if ((entry->attributes & platform::kAttrHidden) && !(attributes & platform::kAttrHidden))
+      return false;
+    return true;
+  }
+  const std::string native = platform::NativePath(name);
+  const size_t slash = native.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
+  const std::string pattern = slash == std::string::npos ? native : native.substr(slash + 1);
+  std::vector<platform::DirEntry> found;
+  if (!platform::FindFiles(dir, pattern, attributes, &found).ok() || found.empty()) return false;
+  *entry = found.front();
+  return true;
+}
+
+// Opens f read-write; a file that exists in no case is created (exclusively, so
+// that a file another program makes at the same moment is never emptied).
+bool OpenOrCreate(SharedFile& f) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (ResetRetry(f, 1, kModeReadWriteDenyNone)) return true;
+    if (LastFileError() != platform::kDosFileNotFound) return false;
+    if (CreateNewChecked(f, 1)) return true;
+    if (LastFileError() != platform::kDosAccessDenied) return false;
+    // Someone else created it in between: open theirs.
+  }
+  return false;
+}
+
+}  // namespace
+
+uint16_t LastFileError() { return g_last_file_error; }
+void SetLastFileError(uint16_t code) { g_last_file_error = code; }
+
+bool AssignChecked(SharedFile& f, std::string_view name) {
+  f.handle.Close();
+  f.name.assign(name);
+  g_last_file_error = 0;
+  return true;
+}
+
+bool ResetRetry(SharedFile& f, size_t record_size, uint8_t mode) {
+  f.handle.Close();
+  f.record_size = record_size == 0 ? 1 : record_size;
+  return Report(WithRetry([&] { return f.handle.Open(f.name, mode); }));
+}
+
+bool RewriteChecked(SharedFile& f, size_t record_size) {
+  f.handle.Close();
+  f.record_size = record_size == 0 ? 1 : record_size;
+  return Report(f.handle.Create(f.name));
+}
+
+bool CreateNewChecked(SharedFile& f, size_t record_size) {
+  f.handle.Close();
+  f.record_size = record_size == 0 ? 1 : record_size;
+  return Report(f.handle.CreateExclusive(f.name));
+}
+
+bool ReadBlockRetry(SharedFile& f, void* buffer, size_t count, size_t* count_read) {
+  if (count_read) *count_read = 0;
+  const size_t want = count * f.record_size;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  size_t total = 0;
+  while (total < want) {
+    size_t got = 0;
+    platform::IoStatus s = WithRetry([&] { return f.handle.Read(out + total, want - total, &got); });
+    if (!s.ok()) return Report(s);
+    if (got == 0) break;
+    total += got;
+  }
+  if (count_read) {
+    *count_read = total / f.record_size;
+    return Report(platform::IoStatus::Ok());
+  }
+  if (total < want) return Report(platform::IoStatus::Dos(platform::kDosDiskReadError));
+  return Report(platform::IoStatus::Ok());
+}
+
+bool WriteBlockRetry(SharedFile& f, const void* buffer, size_t count) {
+  const size_t n = count * f.record_size;
+  if (n == 0) return Report(platform::IoStatus::Ok());
+  return Report(WithRetry([&] { return f.handle.Write(buffer, n); }));
+}
+
+bool SeekChecked(SharedFile& f, uint64_t position) {
+  return Report(f.handle.Seek(position * f.record_size));
+}
+
+bool FileSizeChecked(SharedFile& f, uint64_t* records) {
+  uint64_t bytes = 0;
+  platform::IoStatus s = f.handle.Size(&bytes);
+  *records = s.ok() ? bytes / f.record_size : 0;
+  return Report(s);
+}
+
+bool FilePosChecked(SharedFile& f, uint64_t* records) {
+  uint64_t bytes = 0;
+  platform::IoStatus s = f.handle.Tell(&bytes);
+  *records = s.ok() ? bytes / f.record_size : 0;
+  return Report(s);
+}
+
+bool TruncateChecked(SharedFile& f) {
+  uint64_t position = 0;
+  platform::IoStatus s = f.handle.Tell(&position);
+  if (s.ok()) s = f.handle.Truncate(position);
+  return Report(s);
+}
+
+bool CloseChecked(SharedFile& f) { return Report(f.handle.Close()); }
+
+bool IsOpen(const SharedFile& f) { return f.handle.is_open(); }
+
+uint16_t LockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
+  const uint16_t code = f.handle.Lock(offset, length).code();
+  return code == platform::kDosInvalidFunction ? 0 : code;
+}
+
+uint16_t UnlockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
+  const uint16_t code = f.handle.Unlock(offset, length).code();
+  return code == platform::kDosInvalidFunction ? 0 : code;
+}
+
+uint16_t LockRegionRetry(SharedFile& f, uint32_t offset, uint32_t length) {
+  uint16_t code = 0;
+  for (int attempt = 1;; ++attempt) {
+    code = LockRegion(f, offset, length);
+    if (code != platform::kDosLockViolation || attempt >= kRetryCount) break;
+    platform::SleepMilliseconds(kLockRetryDelayMs);
+  }
+  return code == platform::kDosInvalidFunction ? 0 : code;
+}
+
+void CommitFile(SharedFile& f) { (void)f.handle.Commit(); }
+
+bool FileExists(std::string_view name) {
+  platform::DirEntry entry;
+  return FindEntry(name, platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrArchive,
+                   &entry);
+}
+
+int64_t FileSizeByName(std::string_view name) {
+  platform::DirEntry entry;
+  const uint8_t any = platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem |
+                      platform::kAttrDirectory | platform::kAttrArchive;
+  if (!FindEntry(name, any, &entry)) return -1;
+  return static_cast<int64_t>(entry.size);
+}
+
+uint16_t ReadRecordAt(std::string_view name, void* buffer, size_t size, uint64_t offset) {
+  if (!FileExists(name)) return kErrRecordFileMissing;
+  SharedFile f;
+  AssignChecked(f, name);
+  if (!ResetRetry(f, 1, kModeReadDenyNone)) return LastFileError();
+  uint16_t code = 0;
+  if (!SeekChecked(f, offset) || !ReadBlockRetry(f, buffer, size)) code = LastFileError();
+  if (!CloseChecked(f) && code == 0) code = LastFileError();
+  SetLastFileError(code);
+  return code;
+}
+
+uint16_t WriteRecordAt(std::string_view name, const void* buffer, size_t size, uint64_t offset) {
+  SharedFile f;
+  AssignChecked(f, name);
+  if (!OpenOrCreate(f)) return LastFileError();
+  uint16_t code = 0;
+  if (!SeekChecked(f, offset) || !WriteBlockRetry(f, buffer, size)) code = LastFileError();
+  if (!CloseChecked(f) && code == 0) code = LastFileError();
+  SetLastFileError(code);
+  return code;
+}
+
+uint16_t ExtendFile(std::string_view name, uint64_t new_size) {
+  constexpr size_t kBlock = 8000;
+  std::unique_ptr<uint8_t[]> zeros(new (std::nothrow) uint8_t[kBlock]());
+  if (!zeros) return kErrNoZeroBuffer;
+  SharedFile f;
+  AssignChecked(f, name);
+  if (!OpenOrCreate(f)) return LastFileError();
+  uint16_t code = 0;
+  uint64_t size = 0;
+  if (!FileSizeChecked(f, &size) || !SeekChecked(f, size)) code = LastFileError();
+  while (code == 0 && new_size > kBlock && size < new_size - kBlock) {
+    if (!WriteBlockRetry(f, zeros.get(), kBlock)) code = LastFileError();
+    size += kBlock;
+  }
+  if (code == 0 && size < new_size) {
+    if (!WriteBlockRetry(f, zeros.get(), static_cast<size_t>(new_size - size))) code = LastFileError();
+  }
+  if (!CloseChecked(f) && code == 0) code = LastFileError();
+  SetLastFileError(code);
+  return code;
+}
+
+bool EraseFile(std::string_view name) { return platform::DeleteFile(name).ok(); }
+
+std::string UniqueTempName(std::string_view directory) {
+  std::string path;
+  if (!platform::UniqueTempName(WithBackslash(directory), &path).ok()) return std::string();
+  return path;
+}
+
+bool MakePath(std::string_view directory) {
+  const std::string dir = WithBackslash(directory);
+  if (dir.empty()) return true;  // the current directory
+  if (platform::DirectoryExists(dir)) return true;
+  for (size_t i = 1; i < dir.size(); ++i) {
+    if ((dir[i] == '\\' || dir[i] == '/') && dir[i - 1] != ':') {
+      (void)platform::MakeDirectory(dir.substr(0, i));  // existing levels give 5: fine
+    }
+  }
+  return platform::DirectoryExists(dir);
+}
+
+// ---- The text reader --------------------------------------------------------
+
+TextReader::TextReader() : buffer_(new (std::nothrow) uint8_t[kBufferSize]) {}
+
+bool TextReader::Open(std::string_view name) {
+  line_ready_ = false;
+  filled_ = 0;
+  position_ = 1;
+  AssignChecked(file_, name);
+  if (!ok() || !ResetRetry(file_, 1, kModeReadDenyNone)) return false;
+  Fill();
+  return true;
+}
+
+void TextReader::Fill() {
+  uint64_t start = 0;
+  size_t got = 0;
+  if (!FilePosChecked(file_, &start) || !ReadBlockRetry(file_, buffer_.get(), kBufferSize, &got)) {
+    got = 0;  // a read error ends the text as if the file had ended
+  }
+  buffer_start_ = start;
+  filled_ = got;
+  position_ = 1;
+}
+
+int TextReader::NextByte(bool* at_end) {
+  if (position_ > filled_) Fill();
+  *at_end = filled_ == 0;
+  const int byte = filled_ > 0 ? buffer_[position_ - 1] : 0;
+  ++position_;
+  // Fill again at once, so that the end of the file is known as soon as its last
+  // byte has been taken.
+  if (position_ > filled_ && filled_ > 0) Fill();
+  return byte;
+}
+
+std::string TextReader::ReadLine() {
+  line_ready_ = false;
+  std::string line;
+  if (!ok() || !IsOpen(file_)) return line;
+  for (;;) {
+    bool at_end = false;
+    const int byte = NextByte(&at_end);
+    if (at_end) break;
+    if (byte == 10 || byte == 26) continue;
+    if (byte == 13) {
+      line_ready_ = true;
+      break;
+    }
+    line += static_cast<char>(byte);
+    line_ready_ = true;
+    if (line.size() >= kMaxText) break;
+  }
+  return line;
+}
+
+bool TextReader::Close() { return CloseChecked(file_); }
+
+std::unique_ptr<TextReader> NewTextReader() {
+  std::unique_ptr<TextReader> r(new (std::nothrow) TextReader());
+  if (!r || !r->ok()) return nullptr;
+  return r;
+}
+
+bool OpenTextReader(TextReader& r, std::string_view name) { return r.Open(name); }
+std::string ReadTextLine(TextReader& r) { return r.ReadLine(); }
+bool TextLineReady(const TextReader& r) { return r.LineReady(); }
+bool CloseTextReader(TextReader& r) { return r.Close(); }
+
+void FreeTextReader(std::unique_ptr<TextReader>& r) {
+  if (r) (void)r->Close();
+  r.reset();
+}
+
+// ---- The file finder --------------------------------------------------------
+
+std::unique_ptr<FileFinder> NewFileFinder() {
+  return std::unique_ptr<FileFinder>(new (std::nothrow) FileFinder());
+}
+
+void FindFirstFile(std::string_view mask, FileFinder& finder) {
+  constexpr uint16_t kNoMoreFiles = 18;
+  const std::string full = platform::FullPath(mask);
+  const size_t slash = full.rfind('/');
+  finder.directory = full.substr(0, slash + 1);
+  finder.name_part = full.substr(slash + 1);
+  finder.matches.clear();
+  finder.index = 0;
+  if (finder.name_part.empty()) {
+    finder.status = kNoMoreFiles;
+    return;
+  }
+  const platform::IoStatus s = platform::FindFiles(
+      finder.directory, finder.name_part, platform::kAttrReadOnly | platform::kAttrArchive,
+      &finder.matches);
+  // Only files: the mask allows neither directories nor hidden entries.
+  std::erase_if(finder.matches, [](const platform::DirEntry& e) {
+    return (e.attributes & (platform::kAttrDirectory | platform::kAttrHidden)) != 0;
+  });
+  if (!s.ok()) {
+    finder.matches.clear();
+    finder.status = s.code();
+  } else {
+    finder.status = finder.matches.empty() ? kNoMoreFiles : 0;
+  }
+}
+
+bool FileFound(const FileFinder& finder) { return finder.status == 0; }
+
+std::string FoundPath(const FileFinder& finder) {
+  if (!FileFound(finder) || finder.index >= finder.matches.size()) return finder.directory;
+  return finder.directory + finder.matches[finder.index].name;
+}
+
+void FindNextFile(FileFinder& finder) {
+  constexpr uint16_t kNoMoreFiles = 18;
+  if (finder.index < finder.matches.size()) ++finder.index;
+  finder.status = finder.index < finder.matches.size() ? 0 : kNoMoreFiles;
+}
+
+void FreeFileFinder(std::unique_ptr<FileFinder>& finder) { finder.reset(); }
+
+}  // namespace msgbase

@@ -382,52 +382,14 @@ void JamBase::SetTextPosition(uint32_t position) {
 }
 
 std::string JamBase::GetTextLine(uint16_t max_length) {
-  // The first character is read before the end is tested: at the end of the
-  // text an empty line comes back and the position moves on by one.
-  const bool at_end_before = TextAtEnd();
-  uint32_t char_position = GetTextPosition();
-  char c = GetTextChar();
-  if (at_end_before) return std::string();
-  if (max_length == 0) max_length = 1;
-
-  bool continuation = LineUnterminated;
-  LineUnterminated = true;
-  std::string line;
-  bool space_seen = false;
-  size_t length_to_space = 0;
-  uint32_t after_space = char_position;
-  for (;;) {
-    const uint8_t byte = static_cast<uint8_t>(c);
-    if (byte == 13) {
-      LineUnterminated = false;
-      return line;
-    }
-    if (byte == ' ') {
-      if (line.empty() && continuation) {
-        continuation = false;
-      } else {
-        line.push_back(c);
-        space_seen = true;
-        length_to_space = line.size();
-        after_space = GetTextPosition();
-      }
-    } else if (byte != 0 && byte != 10 && byte != 141) {
-      line.push_back(c);
-    }
-    if (TextAtEnd()) return line;
-    char_position = GetTextPosition();
-    c = GetTextChar();
-    if (line.size() >= max_length) break;
+  // The JAM reader takes its first character before it tests for the end: at
+  // the end of the text an empty line comes back and the position moves on by
+  // one. Everything else is the common line reader.
+  if (TextAtEnd()) {
+    ++text_pos_;
+    return std::string();
   }
-  // The line is full: wrap after its last space, or before the character that
-  // did not fit.
-  if (space_seen) {
-    line.resize(length_to_space);
-    SetTextPosition(after_space);
-  } else {
-    SetTextPosition(char_position);
-  }
-  return line;
+  return MsgBase::GetTextLine(max_length);
 }
 
 }  // namespace msgbase

@@ -20,6 +20,17 @@ constexpr size_t kSubjectMax = 100;
 constexpr size_t kDateTextMax = 8;
 constexpr size_t kTimeTextMax = 5;
 
+// Room kept free in the subfields for the header's own fields, which are added
+// when the message is saved: recipient and sender (65 each), subject (100), and
+// two addresses of at most 23 characters ("65535:65535/65535.65535"), each with
+// its 8-byte head. Control lines never take it, so a text with many control
+// lines cannot push out who the message is from and to.
+constexpr size_t kAddressTextMax = 23;
+constexpr size_t kHeaderFieldReserve = 2 * (JamSubfieldHead::kSize + kNameMax) +
+                                       (JamSubfieldHead::kSize + kSubjectMax) +
+                                       2 * (JamSubfieldHead::kSize + kAddressTextMax);
+static_assert(kHeaderFieldReserve == 316);
+
 std::string Cut(std::string_view s, size_t max) {
   return std::string(s.substr(0, std::min(s.size(), max)));
 }
@@ -269,6 +280,10 @@ void JamBase::AddSubfield(uint16_t id, std::string_view data) {
 void JamBase::AppendControlLine(std::string_view s) {
   JamControlSubfield sub = ConvertControlLine(s);
   if (sub.dropped) return;
+  if (header_.subfield_length + JamSubfieldHead::kSize + sub.data.size() + kHeaderFieldReserve >=
+      kJamSubfieldRoom) {
+    return;  // dropped: the rest of the room belongs to the header's own fields
+  }
   if (sub.id == kJamSfMsgId) header_.msgid_crc = JamCrc(sub.data);
   if (sub.id == kJamSfReplyId) header_.reply_crc = JamCrc(sub.data);
   AddSubfield(sub.id, sub.data);

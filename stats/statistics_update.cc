@@ -1,0 +1,89 @@
+#include "stats/statistics_update.h"
+
+#include "stats/screens.h"
+
+namespace stats {
+namespace {
+
+void WriteCounterTexts(ConfigRecord& r) {
+  StatCounters week = r.weekCounters();
+  StatCounters month = r.monthCounters();
+  for (size_t k = 0; k < kCounterCount; ++k) {
+    r.SetCounterTextAt(k, CounterText(week[k]));
+    r.SetCounterTextAt(kCounterCount + k, CounterText(month[k]));
+  }
+}
+
+}  // namespace
+
+Outcome RunUpdate(RunState& st) {
+  const int day = st.now.day;
+  ConfigRecord& r = st.record;
+  if (r.lastUpdateDay() == day) {
+    if (Outcome o = st.LogEvent(kRefusalPrefix, kLogAlreadyUpToDate); !o.done()) return o;
+    return Outcome::Refused(kMsgAlreadyUpToDate);
+  }
+  r.set_lastUpdateDay(static_cast<int16_t>(day));
+  if (Outcome o = st.Store(); !o.done()) return o;
+
+  st.console.out().WriteLine(kScreenUpdated);
+  if (Outcome o = st.LogEvent(kEventPrefix, kLogStatisticsUpdated); !o.done()) return o;
+
+  if (st.now.weekday == 1) {
+    if (Outcome o = st.LogEvent(kEventPrefix, kLogResetWeekly); !o.done()) return o;
+    StatCounters zero;
+    r.set_weekCounters(zero);
+    if (Outcome o = st.Store(); !o.done()) return o;
+  }
+  if (day == 1) {
+    if (Outcome o = st.LogEvent(kEventPrefix, kLogResetMonthly); !o.done()) return o;
+    StatCounters zero;
+    r.set_monthCounters(zero);
+    if (Outcome o = st.Store(); !o.done()) return o;
+  }
+
+  if (Outcome o = st.ReadLastCall(); !o.done()) return o;
+  const StatCounters yesterday = st.call.yesterday.ToStatCounters();
+
+  if (Outcome o = st.Load(); !o.done()) return o;
+  StatCounters week = r.weekCounters();
+  week.Add(yesterday);
+  r.set_weekCounters(week);
+  if (Outcome o = st.Store(); !o.done()) return o;
+
+  if (Outcome o = st.Load(); !o.done()) return o;
+  StatCounters month = r.monthCounters();
+  month.Add(yesterday);
+  r.set_monthCounters(month);
+  if (Outcome o = st.Store(); !o.done()) return o;
+
+  if (Outcome o = st.Load(); !o.done()) return o;
+  WriteCounterTexts(r);
+  if (Outcome o = st.Store(); !o.done()) return o;
+
+  if (auto s = st.lastcall.Close(); !s.ok()) return Outcome::IoError(s.code(), st.lastcall_path);
+  return Outcome::From(st.cfg.Close(), kConfigFileName);
+}
+
+Outcome RunReset(RunState& st, ResetWhich which) {
+  const bool week = which == ResetWhich::kWeek;
+  ConfigRecord& r = st.record;
+  if (Outcome o = st.LogEvent(kEventPrefix, week ? kLogResetWeekly : kLogResetMonthly); !o.done()) {
+    return o;
+  }
+  StatCounters zero;
+  if (week) r.set_weekCounters(zero);
+  else r.set_monthCounters(zero);
+  if (Outcome o = st.Store(); !o.done()) return o;
+  const size_t first = week ? size_t{0} : size_t{kCounterCount};
+  for (size_t k = first; k < first + kCounterCount; ++k) r.SetCounterTextAt(k, "");
+  if (Outcome o = st.Store(); !o.done()) return o;
+  st.console.out().SetColor(kLightBlue, kBlack);
+  st.console.out().Write(week ? kScreenWeekReset : kScreenMonthReset);
+  st.console.out().SetColor(kLightGrey, kBlack);
+  st.console.out().WriteLine("");
+  st.console.out().ResetColor();
+  return Outcome::Done();
+}
+
+}  // namespace stats

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "msgbase/text_date.h"
 #include "tests/msgbase/ezycom/ezycom_checker.h"
@@ -101,6 +103,47 @@ TEST(EzycomPosters, PostersOfDifferentBoardsShareTheRootFiles) {
   for (uint16_t board : {1, 2, 3, 101}) {
     for (const std::string& p : CheckBoard(base.root(), board)) ADD_FAILURE() << board << ": " << p;
   }
+}
+
+}  // namespace
+}  // namespace ezycom_test
+
+namespace ezycom_test {
+namespace {
+
+// Forked children saving as fast as they can, each into its own board: the fast
+// index is appended by all of them, and no record may be written over another.
+TEST(EzycomPosters, FastIndexAppendsOfManyBoardsAtOnceAllSurvive) {
+  TestBase base;
+  const std::vector<uint16_t> boards = {1, 2, 3, 4, 101, 102};
+  const int kEach = 150;
+  ASSERT_EQ(PostMessage(base.Area(1), Post{}), 0);  // the root files, made once
+  std::vector<pid_t> children;
+  for (uint16_t board : boards) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < kEach; ++i) failed += PostMessage(base.Area(board), Post{}) != 0;
+      _exit(failed == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(FileBytes(base.Path("MSGFAST.BBS")).size(), 8u * (boards.size() * kEach + 1));
+  for (uint16_t board : boards) {
+    CheckOptions options;
+    options.count_exact = board != 1;
+    options.index_exact = board != 1;
+    for (const std::string& p : CheckBoard(base.root(), board, options)) ADD_FAILURE() << board << ": " << p;
+  }
+  std::string counts = FileBytes(base.Path("MSGCOUNT.BBS"));
+  EXPECT_EQ(WordAt(counts, 0), kEach + 1);
+  EXPECT_EQ(WordAt(counts, 200), kEach);
 }
 
 }  // namespace

@@ -153,6 +153,10 @@ class JamBase final : public MsgBase {
   uint32_t GetLastReadFor(uint32_t user) override;
   void PutLastReadFor(uint32_t user, uint32_t number) override;
   uint32_t GetTextPosition() override { return static_cast<uint32_t>(text_pos_); }
+  // The common steps (SeekFrom the highest number, else SeekBackward), but the
+  // number is the cursor's: GetMessageNumber tells the loaded header's, which
+  // these seeks do not load.
+  uint32_t GetHighestActiveNumber() override;
   void SetTextPosition(uint32_t position) override;
 
  private:

@@ -95,6 +95,12 @@ void JamBase::SeekBackward() {
   while (current_ >= base && !MessageExists(current_)) --current_;
 }
 
+uint32_t JamBase::GetHighestActiveNumber() {
+  SeekFrom(GetHighestNumber());
+  if (!SeekSucceeded()) SeekBackward();
+  return SeekSucceeded() ? static_cast<uint32_t>(current_) : 0;
+}
+
 bool JamBase::SeekSucceeded() {
   return static_cast<int64_t>(BaseNumber()) <= current_ && current_ <= Highest();
 }

@@ -97,17 +97,12 @@ bool BufferedFile::SeekTo(uint32_t p) {
     position_ = p;
     return open_;
   }
-  // 2. Inside the window but past the file's content, and the filled part
-  // already reaches the end of that content: the window grows to p, the bytes
-  // between holding zeros (they lie past everything the file has). The last
-  // byte of the window is never reached this way.
+  // 2. Inside the window's room but past the file's content, and the filled
+  // part already reaches the end of that content: only the position moves (a
+  // write there fills the window up to it). The last byte of the window is
+  // never reached this way.
   if (p >= start && p + 1 < start + window_size_ && p >= end_mark_ && WindowEnd() >= end_mark_) {
     position_ = p;
-    const uint32_t offset = static_cast<uint32_t>(p - start);
-    if (offset > filled_) {
-      if (window_) std::memset(window_.get() + filled_, 0, offset - filled_);
-      filled_ = offset;
-    }
     return open_;
   }
   // 3. The window moves to p.
@@ -165,7 +160,11 @@ bool BufferedFile::WriteBytes(const void* source, uint16_t count) {
     const uint32_t remaining = count - done;
     const uint32_t offset = position_ - window_start_;
     if (position_ >= end_mark_) {
+      // Past the content: the window grows without reading. Bytes skipped
+      // between its filled part and the position lie past everything the
+      // file has and are written as zeros.
       const uint32_t want = std::min<uint32_t>(offset + remaining, window_size_);
+      if (offset > filled_) std::memset(window_.get() + filled_, 0, offset - filled_);
       if (want > filled_) filled_ = want;
     }
     const uint32_t chunk = std::min<uint32_t>(filled_ > offset ? filled_ - offset : 0, remaining);

@@ -212,9 +212,13 @@ bool FidoMsgBase::TextAtEnd() { return at_end_; }
 
 // The line the character-by-character reader of MsgBase would give, taken from
 // one block read: 0, 10 and 141 dropped, 13 ends the line, a continued line
-// loses one leading space, a full line wraps after its last space.
+// loses one leading space, a full line wraps after its last space. Running out
+// of the bytes read (only when many were dropped) ends the line as it stands.
 std::string FidoMsgBase::GetTextLine(uint16_t max_length) {
   const size_t max = max_length >= 255 ? 254 : max_length;
+  if (at_end_) return std::string();
+  const bool continuation_before = LineUnterminated;
+  LineUnterminated = true;
   if (text_pos_ >= text_end_) {
     at_end_ = true;
     return std::string();
@@ -227,37 +231,25 @@ std::string FidoMsgBase::GetTextLine(uint16_t max_length) {
     return std::string();
   }
   const uint32_t start = text_pos_;
-  bool continuation = LineUnterminated;
-  LineUnterminated = true;
+  bool continuation = continuation_before;
   std::string line;
   size_t used = 0;
-  bool space_seen = false;
   size_t space_len = 0;
   size_t after_space = 0;
-  // Whether the text is over once `used` bytes are taken: the character reader
-  // notices that when it asks for the next character.
-  auto text_over = [&] { return used >= got && start + used >= text_end_; };
-  for (;;) {
-    if (line.size() >= max) {
-      if (text_over()) {
-        at_end_ = true;
-        break;  // the text ran out with the line: it stays as it is
-      }
-      if (space_seen) {
-        line.resize(space_len);
-        used = after_space;
-      }
-      break;
-    }
+  while (line.size() < max) {
     if (used >= got) {
-      if (text_over()) at_end_ = true;
-      break;
+      // The character reader asks for one more character here and so learns
+      // that the text is over.
+      if (start + used >= text_end_) at_end_ = true;
+      text_pos_ = start + static_cast<uint32_t>(used);
+      return line;
     }
     const uint8_t c = buf[used++];
     if (c == 0 || c == 10 || c == 141) continue;
     if (c == 13) {
       LineUnterminated = false;
-      break;
+      text_pos_ = start + static_cast<uint32_t>(used);
+      return line;
     }
     if (c == ' ') {
       if (line.empty() && continuation) {
@@ -265,12 +257,17 @@ std::string FidoMsgBase::GetTextLine(uint16_t max_length) {
         continue;
       }
       line += ' ';
-      space_seen = true;
       space_len = line.size();
       after_space = used;
       continue;
     }
     line += static_cast<char>(c);
+  }
+  // The line is full: it wraps after its last space, or stands as it is with
+  // the cursor on the character that did not fit.
+  if (space_len > 0) {
+    line.resize(space_len);
+    used = after_space;
   }
   text_pos_ = start + static_cast<uint32_t>(used);
   return line;

@@ -64,9 +64,7 @@ uint16_t SquishBase::ReadBaseHeader() {
 uint16_t SquishBase::WriteBaseHeader() {
   uint8_t buffer[kSquishBaseHeaderRoom] = {};
   StoreSquishBaseHeader(header_, buffer);
-  if (!SeekChecked(data_, 0)) return FileError(platform::kDosDiskWriteError);
-  if (!WriteBlockRetry(data_, buffer, header_length_)) return FileError(platform::kDosDiskWriteError);
-  return 0;
+  return WriteAt(0, buffer, header_length_);
 }
 
 uint16_t SquishBase::OpenArea() {

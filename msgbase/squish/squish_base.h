@@ -18,6 +18,7 @@
 // not be written is left on no chain and is never counted.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -137,6 +138,11 @@ class SquishBase : public MsgBase {
   uint32_t GetTextPosition() override;
   void SetTextPosition(uint32_t position) override;
 
+  // A test seam: every write into the data file asks fault(offset, size) first
+  // and fails with its answer when that is not 0. Empty: writes go through.
+  using WriteFault = std::function<uint16_t(uint64_t offset, size_t size)>;
+  void SetWriteFaultForTesting(WriteFault fault) { write_fault_ = std::move(fault); }
+
   // For tests and tools: the state of the object.
   const std::string& area_location() const { return location_; }
   uint16_t status() const { return status_; }
@@ -188,6 +194,7 @@ class SquishBase : public MsgBase {
   void ReloadForReading();
   bool CurrentInIndex() const;
 
+  WriteFault write_fault_;
   std::string location_;
   uint16_t status_ = 0;
   SharedFile data_;

@@ -34,6 +34,10 @@ uint16_t SquishBase::ReadFrame(uint32_t offset, SquishFrameHeader* f) {
 }
 
 uint16_t SquishBase::WriteAt(uint64_t offset, const void* data, size_t size) {
+  if (write_fault_) {
+    uint16_t fault = write_fault_(offset, size);
+    if (fault != 0) return fault;
+  }
   if (!SeekChecked(data_, offset)) return FileError(platform::kDosDiskWriteError);
   if (!WriteBlockRetry(data_, data, size)) return FileError(platform::kDosDiskWriteError);
   return 0;

@@ -135,47 +135,14 @@ uint32_t SquishBase::GetTextPosition() { return read_position_; }
 void SquishBase::SetTextPosition(uint32_t position) { read_position_ = position; }
 
 std::string SquishBase::GetTextLine(uint16_t max_length) {
-  // The common line breaking, except that the first character is read before
-  // the end of the text is tested.
-  std::string line;
-  bool continuation = LineUnterminated;
-  LineUnterminated = true;
-  uint32_t after_space = GetTextPosition();
-  size_t space_length = 0;
-  bool space_seen = false;
-  bool carriage_return = false;
-  uint32_t position = GetTextPosition();
-  char c = GetTextChar();
-  while (!carriage_return && line.size() < max_length && !TextAtEnd()) {
-    uint8_t u = static_cast<uint8_t>(c);
-    if (u == 0 || u == 10 || u == 141) {
-      // dropped
-    } else if (u == 13) {
-      carriage_return = true;
-      LineUnterminated = false;
-    } else if (u == ' ') {
-      if (line.empty() && continuation) {
-        continuation = false;
-      } else {
-        line += ' ';
-        space_length = line.size();
-        after_space = GetTextPosition();
-        space_seen = true;
-      }
-    } else {
-      line += c;
-    }
-    position = GetTextPosition();
-    c = GetTextChar();
+  // The first character is taken before the end of the text is tested; at the
+  // end that read gives nothing and moves nothing, so the common line reader
+  // does the rest.
+  if (TextAtEnd()) {
+    GetTextChar();
+    return std::string();
   }
-  if (carriage_return || TextAtEnd()) return line;
-  if (space_seen) {
-    line.resize(space_length);
-    SetTextPosition(after_space);
-  } else {
-    SetTextPosition(position);
-  }
-  return line;
+  return MsgBase::GetTextLine(max_length);
 }
 
 std::string SquishBase::GetFromName() {

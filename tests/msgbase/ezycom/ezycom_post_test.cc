@@ -22,6 +22,14 @@ using kivo_test::WriteBytes;
 using kivo_test::WriteString;
 using msgbase::EzycomHeader;
 
+// Puts the real sleep and clock back however a test ends.
+struct SeamsRestored {
+  ~SeamsRestored() {
+    platform::SetSleepForTesting(nullptr);
+    platform::SetClockForTesting(nullptr);
+  }
+};
+
 TEST(EzycomPost, FirstPostCreatesTheBoardAndRootFilesInUpperCase) {
   TestBase base;
   Post post;
@@ -363,6 +371,7 @@ TEST(EzycomSave, TextFileHeldByAnotherWriterIsWaitedForThenGivenUp) {
   ASSERT_EQ(PostMessage(base.Area(1), Post{}), 0);
   const std::string header_before = FileBytes(base.Path("AREA1/MSGH001.BBS"));
   const std::string text_before = FileBytes(base.Path("AREA1/MSGT001.BBS"));
+  SeamsRestored restore;
   int sleeps = 0;
   platform::SetSleepForTesting([&](unsigned ms) {
     EXPECT_EQ(ms, msgbase::kLockRetryDelayMs);
@@ -428,6 +437,7 @@ TEST(EzycomSave, DateAndTimeTexts) {
 
 TEST(EzycomSave, WithoutDateAndTimeTextsTheClockIsTaken) {
   TestBase base;
+  SeamsRestored restore;
   platform::SetClockForTesting([] { return platform::MakeDateTime(2024, 2, 29, 8, 15, 31); });
   msgbase::MsgBaseRef ref;
   ASSERT_TRUE(msgbase::OpenMessageArea(base.Area(1), ref));

@@ -94,6 +94,23 @@ uint16_t HudsonBase::RecheckUnderLock() {
   return result;
 }
 
+// CheckHudsonFiles, with the two ways in which a base that other programs are
+// writing right now fails it for a moment: a writer between two records (the
+// check is repeated under the lock), and a base being created (it is completed:
+// state 1). A check that failed while msginfo.bbs was still missing is made once
+// more, as the creator may have finished and posted in between.
+int HudsonBase::StateForOpening() {
+  int state = 2;
+  for (int attempt = 0; attempt < 2 && state == 2; ++attempt) {
+    state = CheckHudsonFiles(directory_);
+    if (state == 2 && FileSizeByName(info_.name) == static_cast<int64_t>(kInfoSize)) {
+      return RecheckUnderLock() == 0 ? 0 : 2;
+    }
+    if (state == 2 && HudsonBaseBeingCreated(directory_)) state = 1;
+  }
+  return state;
+}
+
 uint16_t HudsonBase::OpenFiles() {
   uint16_t result = 0;
   const struct {
@@ -118,11 +135,7 @@ uint16_t HudsonBase::OpenArea() {
   if (!open_) {
     // The counters have room for boards 1 to 200 only.
     if (board_ < 1 || board_ > kBoards) return kHudsonBadBoard;
-    int state = CheckHudsonFiles(directory_);
-    if (state == 2 && FileSizeByName(info_.name) == static_cast<int64_t>(kInfoSize)) {
-      if (RecheckUnderLock() == 0) state = 0;
-    }
-    if (state == 2 && HudsonBaseBeingCreated(directory_)) state = 1;
+    int state = StateForOpening();
     if (state == 1) {
       result = CreateArea(100, 100);
       if (result != 0) return result;

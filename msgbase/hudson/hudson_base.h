@@ -134,6 +134,7 @@ class HudsonBase final : public MsgBase {
   uint16_t TakeLockByte();
   void ReleaseLockByte();
   uint16_t RecheckUnderLock();
+  int StateForOpening();
   uint16_t OpenFiles();
   uint16_t SeekHudsonEnds();
   uint16_t AppendExportEntry(const char* list_name, uint16_t record_number, int64_t* old_size);

@@ -169,6 +169,7 @@ void HudsonBase::ScanForward(uint32_t from, uint32_t min_number) {
   for (; IndexAt(record, false, &r); ++record) {
     if (r.board == board_ && r.number != kDeletedNumber && r.number >= min_number) {
       current_ = record;
+      header_.number = r.number;  // known from the index before LoadHeader
       seek_ok_ = true;
       return;
     }
@@ -196,6 +197,7 @@ void HudsonBase::SeekBackward() {
     if (!IndexAt(record, true, &r)) continue;
     if (r.board == board_ && r.number != kDeletedNumber) {
       current_ = record;
+      header_.number = r.number;
       seek_ok_ = true;
       return;
     }
@@ -233,6 +235,7 @@ void HudsonBase::FindNextName(uint32_t from) {
       uint32_t record = first + static_cast<uint32_t>(i);
       if (IndexAt(record, false, &r) && r.board == board_ && r.number != kDeletedNumber) {
         current_ = record;
+        header_.number = r.number;
         find_ok_ = true;
         return;
       }

@@ -83,10 +83,15 @@ void MsgBase::PutEchoFlag(bool) {}
 
 uint32_t MsgBase::GetDisplayNumber() { return GetMessageNumber(); }
 
+// The number of the last message that exists. The header at the cursor is
+// loaded before its number is asked for, so that the answer is right also for a
+// format whose GetMessageNumber tells the loaded header's number.
 uint32_t MsgBase::GetHighestActiveNumber() {
   SeekFrom(GetHighestNumber());
   if (!SeekSucceeded()) SeekBackward();
-  return SeekSucceeded() ? GetMessageNumber() : 0;
+  if (!SeekSucceeded()) return 0;
+  LoadHeader();
+  return GetMessageNumber();
 }
 
 }  // namespace msgbase

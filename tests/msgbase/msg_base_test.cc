@@ -29,7 +29,9 @@ class TextOnlyBase : public MsgBase {
   }
   void SeekBackward() override { cursor_ = cursor_ == 0 ? numbers_.size() : cursor_ - 1; }
   bool SeekSucceeded() override { return cursor_ < numbers_.size(); }
-  uint32_t GetMessageNumber() override { return SeekSucceeded() ? numbers_[cursor_] : 0; }
+  // As in a format that keeps the number in the header it loaded.
+  void LoadHeader() override { loaded_ = SeekSucceeded() ? numbers_[cursor_] : 0; }
+  uint32_t GetMessageNumber() override { return loaded_; }
 
   std::string appended;
 
@@ -84,7 +86,6 @@ class TextOnlyBase : public MsgBase {
   bool HasEchoFlag() override { return false; }
   uint32_t GetCurrentPosition() override { return 0; }
   void SetCurrentPosition(uint32_t) override {}
-  void LoadHeader() override {}
   void BeginTextRead() override {}
   void BeginNewMessage() override {}
   void SeekForward() override {}
@@ -105,6 +106,7 @@ class TextOnlyBase : public MsgBase {
   std::vector<uint32_t> numbers_;
   size_t cursor_ = 0;
   uint32_t highest_ = 0;
+  uint32_t loaded_ = 0;
 };
 
 struct Line {
@@ -186,6 +188,10 @@ TEST(DefaultGetPlainTextLine, SkipsControlLinesButNotAtTheEnd) {
 }
 
 TEST(DefaultGetHighestActiveNumber, FallsBackToTheLastExistingMessage) {
+  TextOnlyBase loaded_elsewhere("", {1, 3, 7}, 7);
+  loaded_elsewhere.SeekFrom(1);
+  loaded_elsewhere.LoadHeader();
+  EXPECT_EQ(loaded_elsewhere.GetHighestActiveNumber(), 7u);  // not the header loaded before
   EXPECT_EQ(TextOnlyBase("", {1, 3, 7}, 7).GetHighestActiveNumber(), 7u);
   EXPECT_EQ(TextOnlyBase("", {1, 3, 7}, 9).GetHighestActiveNumber(), 7u);  // 8 and 9 deleted
   EXPECT_EQ(TextOnlyBase("", {}, 0).GetHighestActiveNumber(), 0u);
@@ -205,6 +211,7 @@ TEST(MsgBaseDefaults, TextAppendingAndTrivialAnswers) {
   base.PutNextReply(3);
   EXPECT_EQ(base.GetNextReply(), 0u);
   base.SeekFrom(5);
+  base.LoadHeader();
   EXPECT_EQ(base.GetDisplayNumber(), 5u);
   EXPECT_TRUE(base.constructed_ok());
 }

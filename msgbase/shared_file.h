@@ -65,18 +65,28 @@ bool IsOpen(const SharedFile& f);
 // One attempt; 0 on success, else the DOS error; 1 (not available) counts as 0.
 uint16_t LockRegion(SharedFile& f, uint32_t offset, uint32_t length);
 uint16_t UnlockRegion(SharedFile& f, uint32_t offset, uint32_t length);
-// LockRegion repeated while it returns 33, at most kRetryCount times, waiting
-// kLockRetryDelayMs (platform::SleepMilliseconds) after each refusal.
+// LockRegion repeated while it returns 33, at most kRetryCount attempts, waiting
+// kLockRetryDelayMs (platform::SleepMilliseconds) between two attempts; a lock
+// that stays refused gives 33.
 uint16_t LockRegionRetry(SharedFile& f, uint32_t offset, uint32_t length);
 
 // fdatasync of the handle; errors ignored.
 void CommitFile(SharedFile& f);
-// A plain, read-only or hidden file of that name exists (not a directory).
+// A plain, read-only or hidden file of that name exists (not a directory). A
+// name with "*" or "?" asks whether any file matches.
 bool FileExists(std::string_view name);
 // Size of a file or directory entry; -1 when nothing is found.
 int64_t FileSizeByName(std::string_view name);
+// Reads size bytes at offset (mode 64); kErrRecordFileMissing when the file does
+// not exist (nothing is created); a short read is 100.
 uint16_t ReadRecordAt(std::string_view name, void* buffer, size_t size, uint64_t offset);
+// Writes size bytes at offset (mode 66). A file that exists in no case is created
+// (exclusively: a file another program creates at the same moment is opened, not
+// emptied); an open that fails for another reason creates nothing.
 uint16_t WriteRecordAt(std::string_view name, const void* buffer, size_t size, uint64_t offset);
+// Appends zero bytes in blocks of 8000 while the file is shorter than new_size
+// minus 8000, then one block up to new_size exactly; a longer file stays as it
+// is. A missing file is created as WriteRecordAt does.
 uint16_t ExtendFile(std::string_view name, uint64_t new_size);
 bool EraseFile(std::string_view name);
 // The full name of a fresh unique file name in directory (the file made with
@@ -117,6 +127,8 @@ bool CloseTextReader(TextReader& r);
 void FreeTextReader(std::unique_ptr<TextReader>& r);
 
 // The file finder: the files of a mask, sorted by name ignoring case.
+// Only plain and read-only files are found (no directories, no hidden names);
+// nothing found is status 18, a missing directory part 3.
 class FileFinder {
  public:
   uint16_t status = 1;  // DOS error of the last search step; 0 while a file is found

@@ -40,7 +40,7 @@ constexpr uint16_t kFidoErrCreateArea = 1;      // CreateArea: directory not mad
 constexpr uint16_t kFidoWindowSize = 4000;
 constexpr size_t kFidoAreaPathMax = 110;
 // How many numbers SaveMessage tries when other programs keep taking them.
-constexpr int kFidoSaveAttempts = 64;
+constexpr int kFidoSaveAttempts = 100;
 
 class FidoMsgBase : public MsgBase {
  public:

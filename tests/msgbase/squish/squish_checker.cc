@@ -139,6 +139,13 @@ SquishCheck CheckSquishArea(const std::string& base) {
   for (const auto& [at, room] : laid) {
     if (!on_chain.count(at)) ++c.unchained_frames;
   }
+  // Whole frames behind the end-of-file mark: written, never linked.
+  for (uint64_t at = end; end == c.end_of_file && at + frame_header <= d.size();) {
+    Frame f = ReadFrame(d, static_cast<uint32_t>(at));
+    if (f.id != kFrameId || at + frame_header + f.frame_length > d.size()) break;
+    ++c.unchained_frames;
+    at += frame_header + uint64_t{f.frame_length};
+  }
 
   // The index against the message chain.
   if (x.size() != uint64_t{c.message_count} * 12) {

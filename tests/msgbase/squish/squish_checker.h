@@ -32,8 +32,9 @@ struct SquishCheck {
   uint32_t next_unique_id = 0;
   uint32_t end_of_file = 0;
   uint64_t data_size = 0;
-  // Frames laid in the file that are on neither chain: room a failed write left
-  // unused. Not a fault of consistency, but worth knowing.
+  // Frames laid in the file that are on neither chain (also whole frames behind
+  // the end-of-file mark): room a failed write left unused. Not a fault of
+  // consistency, but worth knowing.
   uint32_t unchained_frames = 0;
 
   bool ok() const { return problems.empty(); }

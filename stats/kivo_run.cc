@@ -1,5 +1,6 @@
 #include "stats/kivo_run.h"
 
+#include "stats/command_line.h"
 #include "stats/post_command.h"
 #include "stats/report_command.h"
 #include "stats/run_state.h"
@@ -12,51 +13,49 @@
 namespace stats {
 namespace {
 
-bool Is(const std::string& arg, const char* upper, const char* lower) {
-  return arg == upper || arg == lower;
-}
-
-Outcome Dispatch(const std::vector<std::string>& args, RunState& st) {
-  if (args.size() > 2) {
-    ShowUsage(st.console);
-    return Outcome::Done();
+Outcome Dispatch(const Command& c, RunState& st) {
+  switch (c.kind) {
+    case Command::kReport:
+      return RunReport(st, c.out ? *c.out : st.record.Text(kDailyOutFile),
+                       c.ctl ? *c.ctl : st.record.Text(kDailyCtlFile));
+    case Command::kList:
+      return RunList(st);
+    case Command::kUpdate:
+      return RunUpdate(st);
+    case Command::kResetWeek:
+      return RunReset(st, ResetWhich::kWeek);
+    case Command::kResetMonth:
+      return RunReset(st, ResetWhich::kMonth);
+    case Command::kResetOther:
+      return Outcome::Done();
+    case Command::kResetMissing:
+      return Outcome::Refused(kMsgTooFewParameters);
+    case Command::kPost:
+      return RunPost(st);
+    case Command::kUsage:
+    case Command::kHelp:
+    case Command::kVersion:
+      ShowUsage(st.console);
+      return Outcome::Done();
   }
-  if (args.empty()) {
-    return RunReport(st, st.record.Text(kDailyOutFile), st.record.Text(kDailyCtlFile));
-  }
-  const std::string& first = args[0];
-  if (Is(first, "/RESET", "/reset")) {
-    if (args.size() < 2) return Outcome::Refused(kMsgTooFewParameters);
-    const std::string& which = args[1];
-    if (which == "W" || which == "w") return RunReset(st, ResetWhich::kWeek);
-    if (which == "M" || which == "m") return RunReset(st, ResetWhich::kMonth);
-    return Outcome::Done();
-  }
-  if (Is(first, "/LIST", "/list")) return RunList(st);
-  if (Is(first, "/UPDATE", "/update")) return RunUpdate(st);
-  if (Is(first, "/POST", "/post")) return RunPost(st);
-  if (first == "/?") {
-    ShowUsage(st.console);
-    return Outcome::Done();
-  }
-  return RunReport(st, first, args.size() == 2 ? args[1] : st.record.Text(kDailyCtlFile));
+  return Outcome::Done();
 }
 
 }  // namespace
 
 int RunKivo(const std::vector<std::string>& args, Console& console) {
-  // The Unix forms: help and version without needing any file.
-  if (!args.empty() && (args[0] == "-h" || args[0] == "--help")) {
+  const Command command = ParseCommandLine(args);
+  if (command.kind == Command::kHelp) {
     ShowUsage(console);
     return 0;
   }
-  if (!args.empty() && args[0] == "--version") {
+  if (command.kind == Command::kVersion) {
     console.out().WriteLine(std::string("kivo ") + kVersionText);
     return 0;
   }
   RunState st(console);
   Outcome o = RunStartup(st);
-  if (o.done()) o = Dispatch(args, st);
+  if (o.done()) o = Dispatch(command, st);
   switch (o.kind) {
     case Outcome::kDone:
       return 0;

@@ -1,0 +1,121 @@
+// kivoread on a Hudson base that kivopost wrote: the list, one message, and the
+// ways it refuses (usage, no such area, no such message) without creating files.
+#include <gtest/gtest.h>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using kivo_test::BinPath;
+using kivo_test::RunOptions;
+using kivo_test::RunResult;
+using kivo_test::TempDir;
+
+class KivoRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    area_ = "H001" + tmp_.Sub("msg");
+    kivo_test::WriteString(tmp_.Sub("a.txt"), "%Sdaily_stats\r\nCalls: 12\r\n\r\n\x01PID: x\r\n");
+    kivo_test::WriteString(tmp_.Sub("b.txt"), "%Tjohn_smith\r\n%SNetmail_test\r\n" +
+                                                  std::string(100, 'w') + "\r\n");
+    RunOptions o;
+    o.cwd = tmp_.path();
+    ASSERT_EQ(kivo_test::Run(BinPath("kivopost"), {"a.txt", "-A" + area_, "-P"}, o).out,
+              "Message Saved\n");
+    ASSERT_EQ(kivo_test::Run(BinPath("kivopost"),
+                             {"b.txt", "-A" + area_, "-ZN", "-O2:201/3", "-D2:201/0.7"}, o)
+                  .out,
+              "Message Saved\n");
+  }
+  RunResult Read(const std::vector<std::string>& args) {
+    return kivo_test::Run(BinPath("kivoread"), args);
+  }
+  TempDir tmp_;
+  std::string area_;
+};
+
+TEST_F(KivoRead, ListsTheMessages) {
+  RunResult r = Read({area_});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(r.out.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 5u) << r.out;
+  EXPECT_EQ(lines[0], "Area " + area_);
+  EXPECT_EQ(lines[1].substr(0, 11), "   Num From");
+  // Number, from, to, subject, date, time, attributes.
+  EXPECT_NE(lines[2].find("     1 Kivo"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find("All"), std::string::npos);
+  EXPECT_NE(lines[2].find("daily stats"), std::string::npos);
+  EXPECT_NE(lines[2].find("Pvt Loc"), std::string::npos);
+  EXPECT_NE(lines[3].find("     2 Kivo"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[3].find("John Smith"), std::string::npos);
+  EXPECT_NE(lines[3].find("Netmail test"), std::string::npos);
+  EXPECT_EQ(lines[3].find("Pvt"), std::string::npos);
+  EXPECT_EQ(lines[4], "2 messages");
+  // The date and time stand in their columns as the base holds them.
+  EXPECT_EQ(lines[2][76], '-');
+  EXPECT_EQ(lines[2][79], '-');
+  EXPECT_EQ(lines[2][85], ':');
+}
+
+TEST_F(KivoRead, ShowsOneMessage) {
+  RunResult r = Read({area_, "2"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  size_t blank = r.out.find("\n\n");
+  ASSERT_NE(blank, std::string::npos) << r.out;
+  std::string head = r.out.substr(0, blank + 1);
+  std::string body = r.out.substr(blank + 2);
+  EXPECT_NE(head.find("Message: 2\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("From:    Kivo, 2:201/3\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("To:      John Smith, 2:201/0\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("Subject: Netmail test\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("Attr:    Loc\n"), std::string::npos) << head;
+  // The text, wrapped at 79, and the point line the base added, its ^A as "@".
+  EXPECT_EQ(body, std::string(79, 'w') + "\n" + std::string(21, 'w') + "\n@TOPT 7\n");
+
+  r = Read({area_, "1"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("\n\nCalls: 12\n\n@PID: x\n"), std::string::npos) << r.out;
+}
+
+TEST_F(KivoRead, RefusalsAndTheirExitCodes) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* err;
+  } cases[] = {
+      {{}, 2, "Usage: kivoread AREAID [NUMBER]\n"},
+      {{"H001/x", "1", "2"}, 2, "Usage: kivoread AREAID [NUMBER]\n"},
+      {{"H001/x", "one"}, 2, "Usage: kivoread AREAID [NUMBER]\n"},
+      {{"X001/x"}, 1, "Unknown area: X001/x\n"},
+      {{"", "3"}, 1, "Unknown area: \n"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Read(c.args);
+    EXPECT_EQ(r.exit_code, c.code) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, "");
+  }
+  // An area that is not there is reported, not created.
+  std::string missing = "H001" + tmp_.Sub("nothing");
+  RunResult r = Read({missing});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "No such area: " + missing + "\n");
+  EXPECT_FALSE(kivo_test::PathExists(tmp_.Sub("nothing")));
+  // A message that is not there, and one on another board.
+  r = Read({area_, "3"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "No message 3 in area " + area_ + "\n");
+  r = Read({"H002" + tmp_.Sub("msg"), "1"});
+  EXPECT_EQ(r.exit_code, 1);
+  // A base whose files disagree does not open.
+  kivo_test::WriteString(tmp_.Sub("msg/msgidx.bbs"), "x");
+  r = Read({area_});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Unable to open area " + area_ + " (error 5000)\n");
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // Hudson base files of any content: board 1 opened, read and posted into.
-#include "tests/fuzz/fuzz_area_walk.h"
+#include "tests/fuzz/area_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const kivo_fuzz::AreaLayout layout{

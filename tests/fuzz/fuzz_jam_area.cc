@@ -1,5 +1,5 @@
 // JAM area files of any content.
-#include "tests/fuzz/fuzz_area_walk.h"
+#include "tests/fuzz/area_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const kivo_fuzz::AreaLayout layout{

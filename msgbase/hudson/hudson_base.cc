@@ -151,11 +151,10 @@ uint16_t HudsonBase::OpenArea() {
 
 uint16_t HudsonBase::CloseArea() {
   if (!open_) return 0;
-  if (locked_) {
-    ReleaseLockByte();
-    locked_ = false;
-  }
   uint16_t result = 0;
+  // A caller that took the lock and closes without giving it back still gets
+  // its counters written, so the records it saved are counted.
+  if (locked_ && !UnlockArea()) result = kHudsonLockFailed;
   for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
     if (!CloseChecked(*f) && result == 0) result = LastFileError();
   }

@@ -142,6 +142,19 @@ TEST(HudsonOpen, BaseHalfCreatedByAnotherPosterIsCompleted) {
   EXPECT_EQ(kivo_test::ReadHudsonBase(tmp.path()).messages.size(), 1u);
 }
 
+// The directory is the whole rest of the area identifier, also beyond the 50
+// characters a directory once had room for.
+TEST(HudsonOpen, LongDirectoryIsKeptWhole) {
+  TempDir tmp;
+  std::string dir = tmp.Sub(std::string(60, 'd') + "/" + std::string(40, 'e'));
+  auto base = kivo_test::MakeHudson(dir);
+  ASSERT_EQ(base->OpenArea(), 0);
+  ASSERT_EQ(kivo_test::PostMessage(*base, {{"deep"}}), 0);
+  base->CloseArea();
+  EXPECT_EQ(kivo_test::ReadHudsonBase(dir).messages.size(), 1u);
+  EXPECT_EQ(kivo_test::ListDir(tmp.path()), (std::vector<std::string>{std::string(60, 'd')}));
+}
+
 TEST(HudsonOpen, FilesOfAnyCaseAreFoundAndNoSecondSetIsMade) {
   TempDir tmp;
   kivo_test::WriteRawBase(tmp.path(), {{1, 1, "All", "one\r", 0x40}});

@@ -264,6 +264,16 @@ TEST_F(HudsonSave, LockIsHeldWhileTheCallerHoldsIt) {
   EXPECT_TRUE(other.Lock(406, 2).ok());
 }
 
+TEST_F(HudsonSave, ClosingWithTheLockHeldWritesTheCounters) {
+  ASSERT_TRUE(base_->LockArea());
+  ASSERT_EQ(kivo_test::PostMessage(*base_, {{"held"}}), 0);
+  EXPECT_EQ(base_->CloseArea(), 0);
+  EXPECT_EQ(Contents().info.high_number, 1);
+  platform::File other;
+  ASSERT_TRUE(other.Open(tmp_.Sub("msginfo.bbs"), platform::kOpenReadWriteDenyNone).ok());
+  EXPECT_TRUE(other.Lock(406, 2).ok());
+}
+
 // Each poster re-reads the counters under the lock: two open objects posting in
 // turn number their messages 1, 2, 3, 4.
 TEST_F(HudsonSave, CountersAreReReadUnderTheLock) {

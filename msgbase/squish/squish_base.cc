@@ -109,7 +109,7 @@ uint16_t SquishBase::OpenArea() {
     }
   }
   if (result != 0) status_ = result;
-  LoadIndex();
+  LoadIndex(false);
   uint64_t size = 0;
   if (IsOpen(data_) && FileSizeChecked(data_, &size)) data_size_ = size;
   return result;
@@ -165,7 +165,7 @@ bool SquishBase::LockArea() {
   } else {
     stale_code_ = platform::kDosInvalidHandle;
   }
-  LoadIndex();
+  LoadIndex(false);
   free_list_built_ = false;
   free_list_count_ = 0;
   return locked_;
@@ -203,63 +203,94 @@ void SquishBase::MarkIndexDirty(uint32_t from) {
   index_dirty_from_ = std::min(index_dirty_from_, from);
 }
 
-void SquishBase::LoadIndex() {
+void SquishBase::LoadIndex(bool read_records) {
   index_.reset();
   index_capacity_ = 0;
+  index_unread_ = 0;
   index_loaded_ = 0;
   index_dirty_from_ = 0;
 
   uint64_t records = 0;
   if (IsOpen(index_file_) && !FileSizeChecked(index_file_, &records)) records = 0;
-  uint64_t capacity = records + kIndexGrowth;
-  if (capacity > UINT32_MAX / kSquishIndexRecordSize) {
+  if (records > UINT32_MAX / kSquishIndexRecordSize - kIndexGrowth) {
     status_ = kSquishErrNoIndex;
     return;
   }
-  index_.reset(new (std::nothrow) SquishIndexRecord[capacity]);
+  index_.reset(new (std::nothrow) SquishIndexRecord[kIndexGrowth]);
   if (!index_) {
     status_ = kSquishErrNoIndex;
     return;
   }
-  index_capacity_ = static_cast<uint32_t>(capacity);
-  if (records == 0) return;
-  if (!SeekChecked(index_file_, 0)) {
-    status_ = kSquishErrIndexSeek;
-    stale_code_ = stale_code_ != 0 ? stale_code_ : kSquishErrIndexSeek;
-    return;
-  }
+  index_capacity_ = kIndexGrowth;
+  // The records are in the file; they come into memory when something needs
+  // them (a save only appends, so it never does). Records behind the message
+  // count belong to no message and are not part of the index.
+  index_unread_ = static_cast<uint32_t>(std::min<uint64_t>(records, header_.message_count));
+  index_loaded_ = index_unread_;
+  index_dirty_from_ = index_loaded_;
+  if (read_records) ReadIndexRecords();
+}
+
+bool SquishBase::ReadIndexRecords() {
+  if (!index_) return false;
+  if (index_unread_ == 0) return true;
+  const uint32_t unread = index_unread_;
+  const uint32_t appended = index_loaded_ - unread;
+  uint64_t capacity = uint64_t{unread} + appended + kIndexGrowth;
+  std::unique_ptr<SquishIndexRecord[]> all(new (std::nothrow) SquishIndexRecord[capacity]);
   std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kIndexChunk * kSquishIndexRecordSize]);
-  if (!chunk) {
+  if (!all || !chunk) {
     status_ = kSquishErrNoIndex;
-    stale_code_ = stale_code_ != 0 ? stale_code_ : kSquishErrNoIndex;
-    return;
+    return false;
   }
+  uint16_t failure = 0;
   uint32_t loaded = 0;
-  while (loaded < records) {
-    size_t want = static_cast<size_t>(std::min<uint64_t>(kIndexChunk, records - loaded));
+  if (!SeekChecked(index_file_, 0)) failure = kSquishErrIndexSeek;
+  while (failure == 0 && loaded < unread) {
+    size_t want = std::min<uint32_t>(kIndexChunk, unread - loaded);
     size_t got = 0;
     if (!ReadBlockRetry(index_file_, chunk.get(), want, &got)) {
-      status_ = FileError(platform::kDosDiskReadError);
-      stale_code_ = stale_code_ != 0 ? stale_code_ : status_;
+      failure = FileError(platform::kDosDiskReadError);
       break;
     }
     for (size_t i = 0; i < got; ++i) {
-      LoadSquishIndexRecord(chunk.get() + i * kSquishIndexRecordSize, &index_[loaded + i]);
+      LoadSquishIndexRecord(chunk.get() + i * kSquishIndexRecordSize, &all[loaded + i]);
     }
     loaded += static_cast<uint32_t>(got);
     if (got < want) break;
   }
-  index_loaded_ = loaded;
-  index_dirty_from_ = loaded;
+  if (failure != 0 || loaded < unread) {
+    // Under the lock the file cannot have shrunk: the index stays as it was
+    // (the records not read are still the file's, and are written back as they
+    // are) and whatever needed them fails. Without the lock the index is simply
+    // shorter now.
+    status_ = failure != 0 ? failure : kSquishErrDamaged;
+    if (locked_) return false;
+    index_.reset(all.release());
+    index_capacity_ = static_cast<uint32_t>(capacity);
+    index_unread_ = 0;
+    index_loaded_ = loaded;
+    index_dirty_from_ = loaded;
+    return failure == 0;
+  }
+  std::copy(index_.get(), index_.get() + appended, all.get() + unread);
+  index_ = std::move(all);
+  index_capacity_ = static_cast<uint32_t>(capacity);
+  index_unread_ = 0;
+  return true;
 }
 
+SquishIndexRecord& SquishBase::IndexAt(uint32_t record) { return index_[record - index_unread_]; }
+
 bool SquishBase::EnsureIndexRoom(uint32_t records) {
-  if (index_ && index_capacity_ >= records) return true;
-  uint64_t capacity = static_cast<uint64_t>(records) + std::max<uint32_t>(kIndexGrowth, records / 2);
-  if (capacity > UINT32_MAX / kSquishIndexRecordSize) return false;
+  if (index_ && uint64_t{index_capacity_} + index_unread_ >= records) return true;
+  const uint32_t in_memory = index_loaded_ - index_unread_;
+  const uint32_t needed = records - index_unread_;
+  uint64_t capacity = uint64_t{needed} + std::max<uint32_t>(kIndexGrowth, needed / 2);
+  if (capacity + index_unread_ > UINT32_MAX / kSquishIndexRecordSize) return false;
   std::unique_ptr<SquishIndexRecord[]> grown(new (std::nothrow) SquishIndexRecord[capacity]);
   if (!grown) return false;
-  if (index_) std::copy(index_.get(), index_.get() + index_loaded_, grown.get());
+  if (index_) std::copy(index_.get(), index_.get() + in_memory, grown.get());
   index_ = std::move(grown);
   index_capacity_ = static_cast<uint32_t>(capacity);
   return true;
@@ -272,14 +303,19 @@ uint16_t SquishBase::SaveIndex() {
   }
   uint32_t count = header_.message_count;
   if (index_loaded_ < count) {
-    // Records the count speaks of are not in memory: the file keeps what it has.
+    // Records the count speaks of are neither in memory nor in the file: the
+    // file keeps what it has.
     status_ = kSquishErrDamaged;
     return kSquishErrDamaged;
   }
-  // The records before the first changed one are in the file as they are in
-  // memory (both were read under this lock), so only the rest is written: the
-  // file ends up byte for byte as a whole rewrite would leave it.
+  // The records before the first changed one stand in the file as they are in
+  // memory (read, or left unread, under this lock), so only the rest is written:
+  // the file ends up byte for byte as a whole rewrite would leave it.
   uint32_t from = std::min(index_dirty_from_, count);
+  if (from < index_unread_) {
+    status_ = kSquishErrDamaged;  // cannot happen: changes below come after a read
+    return kSquishErrDamaged;
+  }
   if (!SeekChecked(index_file_, from)) {
     status_ = kSquishErrIndexSeek;
     return kSquishErrIndexSeek;
@@ -294,7 +330,7 @@ uint16_t SquishBase::SaveIndex() {
     for (uint32_t at = from; at < count;) {
       uint32_t n = std::min<uint32_t>(kIndexChunk, count - at);
       for (uint32_t i = 0; i < n; ++i) {
-        StoreSquishIndexRecord(index_[at + i], chunk.get() + i * kSquishIndexRecordSize);
+        StoreSquishIndexRecord(IndexAt(at + i), chunk.get() + i * kSquishIndexRecordSize);
       }
       if (!WriteBlockRetry(index_file_, chunk.get(), n)) {
         status_ = FileError(platform::kDosDiskWriteError);

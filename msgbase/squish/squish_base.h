@@ -153,7 +153,6 @@ class SquishBase : public MsgBase {
   uint32_t loaded_frame_offset() const { return loaded_offset_; }
   // Index records in memory that belong to messages (at most the message count).
   uint32_t IndexCount() const;
-  const SquishIndexRecord* index_records() const { return index_.get(); }
 
  private:
   struct FreeEntry {
@@ -166,7 +165,13 @@ class SquishBase : public MsgBase {
   // Area, lock and index (squish_base.cc).
   uint16_t ReadBaseHeader();
   uint16_t WriteBaseHeader();
-  void LoadIndex();
+  // Forgets the in-memory index and takes the index file's length; reads the
+  // records too when read_records is set, else when something needs them.
+  void LoadIndex(bool read_records);
+  // Brings the records not yet read into memory; false when they could not be had.
+  bool ReadIndexRecords();
+  // Index record number `record` (from 0); only records from index_unread_ on.
+  SquishIndexRecord& IndexAt(uint32_t record);
   uint16_t SaveIndex();
   bool EnsureIndexRoom(uint32_t records);
   void MarkIndexDirty(uint32_t from);
@@ -192,7 +197,7 @@ class SquishBase : public MsgBase {
 
   // Reading (squish_read.cc).
   void ReloadForReading();
-  bool CurrentInIndex() const;
+  bool CurrentInIndex();
 
   WriteFault write_fault_;
   std::string location_;
@@ -210,10 +215,14 @@ class SquishBase : public MsgBase {
   // What the last UnlockArea could not write back (0 when all went well).
   uint16_t unlock_code_ = 0;
 
-  // The in-memory index: capacity records, of which index_loaded_ came from the
-  // index file or were added since (only the first message-count count).
+  // The in-memory index. The first index_unread_ records are in the index file
+  // and not read yet (a save only appends and never needs them); index_ holds
+  // the records from there on, with room for index_capacity_. index_loaded_ is
+  // the number of records of the index as a whole (only the first
+  // message-count of them belong to messages).
   std::unique_ptr<SquishIndexRecord[]> index_;
   uint32_t index_capacity_ = 0;
+  uint32_t index_unread_ = 0;
   uint32_t index_loaded_ = 0;
   // The first record that differs from the index file since it was read.
   uint32_t index_dirty_from_ = 0;

@@ -186,6 +186,7 @@ uint16_t SquishBase::DeleteLocked(uint32_t unique_id) {
     status_ = kSquishErrDamaged;
     return kSquishErrDamaged;
   }
+  if (!ReadIndexRecords()) return status_;
   uint32_t count = header_.message_count;
   uint32_t at = 0;
   while (at < count && index_[at].unique_id != unique_id) ++at;

@@ -201,7 +201,7 @@ uint16_t SquishBase::SaveLocked() {
   header_.last_frame = offset;
   if (reuse < 0) header_.end_of_file = offset + static_cast<uint32_t>(head) + needed;
 
-  SquishIndexRecord& record = index_[count];
+  SquishIndexRecord& record = IndexAt(count);
   record.frame = offset;
   record.unique_id = header_.next_unique_id;
   record.hash = SquishHash(FromFixedField(message_.to, SquishMessageHeader::kNameSize - 1));
@@ -222,7 +222,8 @@ uint16_t SquishBase::SaveLocked() {
 void SquishBase::PurgeToMaximum() {
   const uint32_t maximum = header_.max_messages;
   const uint32_t skip = header_.skip_count;
-  if (maximum == 0 || maximum <= skip) return;
+  if (maximum == 0 || maximum <= skip || header_.message_count <= maximum) return;
+  if (!ReadIndexRecords()) return;
   while (header_.message_count > maximum && skip < IndexCount()) {
     uint32_t before = header_.message_count;
     if (DeleteLocked(index_[skip].unique_id) != 0 || header_.message_count == before) break;

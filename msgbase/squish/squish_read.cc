@@ -28,7 +28,10 @@ uint16_t FileError(uint16_t fallback) {
 void SquishBase::ReloadForReading() {
   // Under this object's own lock the index in memory is the newest there is
   // (it may hold messages not yet written back): it is not read again.
-  if (locked_) return;
+  if (locked_) {
+    ReadIndexRecords();
+    return;
+  }
   if (IsOpen(data_)) {
     // The count must belong with the index that is read next.
     SquishBaseHeader before = header_;
@@ -36,10 +39,12 @@ void SquishBase::ReloadForReading() {
     uint64_t size = 0;
     if (FileSizeChecked(data_, &size)) data_size_ = size;
   }
-  LoadIndex();
+  LoadIndex(true);
 }
 
-bool SquishBase::CurrentInIndex() const { return current_ >= 1 && current_ <= IndexCount(); }
+bool SquishBase::CurrentInIndex() {
+  return current_ >= 1 && current_ <= IndexCount() && ReadIndexRecords();
+}
 
 uint32_t SquishBase::GetMessageNumber() {
   return CurrentInIndex() ? index_[current_ - 1].unique_id : kNoMessage;
@@ -53,7 +58,7 @@ uint16_t SquishBase::GetSubAreaNumber() { return 0; }
 void SquishBase::SeekFrom(uint32_t number) {
   ReloadForReading();
   current_ = 1;
-  uint32_t count = IndexCount();
+  uint32_t count = ReadIndexRecords() ? IndexCount() : 0;
   while (current_ <= count && index_[current_ - 1].unique_id < number) ++current_;
 }
 
@@ -188,7 +193,7 @@ void SquishBase::FindToNameFirst(std::string_view name1, std::string_view name2)
 
 void SquishBase::FindToNameNext() {
   for (;;) {
-    uint32_t count = IndexCount();
+    uint32_t count = ReadIndexRecords() ? IndexCount() : 0;
     if (current_ < UINT32_MAX) ++current_;
     while (current_ <= count && index_[current_ - 1].hash != search_hash1_ &&
            index_[current_ - 1].hash != search_hash2_) {
@@ -220,6 +225,7 @@ uint16_t SquishBase::RewriteHeader() {
     took = true;
   }
   uint16_t rc = stale_code_;
+  if (rc == 0 && !ReadIndexRecords()) rc = status_ != 0 ? status_ : kSquishErrNoIndex;
   uint32_t at = 0;
   uint32_t count = IndexCount();
   if (rc == 0) {

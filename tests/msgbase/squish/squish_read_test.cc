@@ -245,6 +245,32 @@ TEST_F(SquishReadTest, DeleteCurrentRelinksTheChainAndFreesTheFrame) {
   EXPECT_EQ(c.free_frames.size(), 3u);
 }
 
+TEST_F(SquishReadTest, UnderItsOwnLockTheObjectReadsWhatItHasNotWrittenBackYet) {
+  CreateSquish(base_, 4);
+  for (const char* to : {"A", "B", "C"}) PostTo(to);
+  auto s = OpenSquish(base_);
+  ASSERT_TRUE(s->LockArea());
+  PostSpec d, e;
+  d.to = "D";
+  e.to = "E";
+  ASSERT_EQ(Post(*s, d), 0);
+  ASSERT_EQ(Post(*s, e), 0);  // purges A
+  std::vector<uint32_t> ids;
+  for (s->SeekFrom(0); s->SeekSucceeded(); s->SeekForward()) ids.push_back(s->GetMessageNumber());
+  EXPECT_EQ(ids, (std::vector<uint32_t>{2, 3, 4, 5}));
+  s->FindToNameFirst("E", "");
+  ASSERT_TRUE(s->FindToNameSucceeded());
+  EXPECT_EQ(s->GetMessageNumber(), 5u);
+  // Nothing of it is in the files yet; the release writes it all.
+  EXPECT_EQ(kivo_test::ReadBytes(base_ + ".sqi").size(), 36u);
+  ASSERT_TRUE(s->UnlockArea());
+  EXPECT_EQ(s->status(), 0);
+  SquishCheck c = CheckSquishArea(base_);
+  ASSERT_TRUE(c.ok()) << c.Report();
+  EXPECT_EQ(c.messages.size(), 4u);
+  EXPECT_EQ(c.messages.back().to, "E");
+}
+
 TEST_F(SquishReadTest, LastReadEntries) {
   CreateSquish(base_);
   auto s = OpenSquish(base_);

@@ -3,8 +3,9 @@
 // each a full open, build, save and close as kivopost does it) and the file
 // operations one post makes; once into an area without a maximum (the files
 // grow) and once into an area at its maximum (every post purges the oldest and
-// its frame is reused). For comparison, what rewriting the whole index file on
-// every release would cost. Prints a table; asserts nothing.
+// its frame is reused). For comparison, "cut+rewrite": what cutting the index
+// file to nothing and writing it whole again costs, as a release that rewrites
+// the whole index would pay on every post. Prints a table; asserts nothing.
 //
 //   bench_squish_post [work-directory]     (default: a fresh directory under /tmp)
 #include <algorithm>
@@ -123,8 +124,8 @@ int main(int argc, char** argv) {
   const int kPosts = 200;
   std::printf("Squish: one post (open, build, save, close) into an area of N messages, %d posts each\n",
               kPosts);
-  std::printf("%-8s %-9s %10s %10s %7s %7s %12s %14s\n", "N", "maximum", "median us", "mean us",
-              "reads", "writes", "bytes written", "whole idx us");
+  std::printf("%-8s %-9s %10s %10s %7s %7s %12s %16s\n", "N", "maximum", "median us", "mean us",
+              "reads", "writes", "bytes written", "cut+rewrite us");
   for (uint32_t n : {0u, 5000u, 50000u}) {
     for (bool at_maximum : {false, true}) {
       if (at_maximum && n == 0) continue;
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
       }
       Figures f = Measure(path, kPosts);
       double whole = WholeIndexRewriteUs(work + "/index_copy", n + kPosts);
-      std::printf("%-8u %-9s %10.1f %10.1f %7.1f %7.1f %12.0f %14.1f%s\n", n,
+      std::printf("%-8u %-9s %10.1f %10.1f %7.1f %7.1f %12.0f %16.1f%s\n", n,
                   at_maximum ? "N" : "none", f.median_us, f.mean_us, f.reads, f.writes,
                   f.bytes_written, whole, f.ok ? "" : "  (a post failed)");
     }

@@ -181,10 +181,10 @@ JamCheckReport CheckJamArea(const std::string& base, const JamCheckOptions& opti
     text_end = std::max<uint64_t>(text_end, uint64_t{h.text_offset} + h.text_length);
     const uint32_t msgid_crc =
         m.HasSubfield(msgbase::kJamSfMsgId) ? msgbase::JamCrc(m.Subfield(msgbase::kJamSfMsgId)) : 0xFFFFFFFFu;
-    if (h.msgid_crc != msgid_crc) problem(which + ": MSGID checksum does not match");
+    if (options.checksums && h.msgid_crc != msgid_crc) problem(which + ": MSGID checksum does not match");
     const uint32_t reply_crc =
         m.HasSubfield(msgbase::kJamSfReplyId) ? msgbase::JamCrc(m.Subfield(msgbase::kJamSfReplyId)) : 0xFFFFFFFFu;
-    if (h.reply_crc != reply_crc) problem(which + ": REPLY checksum does not match");
+    if (options.checksums && h.reply_crc != reply_crc) problem(which + ": REPLY checksum does not match");
     if (k >= area.index.size()) continue;
     const JamIndexRecord& r = area.index[k];
     if (m.Deleted()) {
@@ -197,7 +197,7 @@ JamCheckReport CheckJamArea(const std::string& base, const JamCheckOptions& opti
       problem(which + ": index points at " + std::to_string(r.header_offset) + ", header is at " +
               std::to_string(m.header_offset));
     }
-    if (r.to_crc != msgbase::JamCrc(m.Subfield(msgbase::kJamSfRecipient))) {
+    if (options.checksums && r.to_crc != msgbase::JamCrc(m.Subfield(msgbase::kJamSfRecipient))) {
       problem(which + ": recipient checksum of the index does not match");
     }
   }
@@ -205,6 +205,7 @@ JamCheckReport CheckJamArea(const std::string& base, const JamCheckOptions& opti
     problem("text file holds " + std::to_string(area.text_file_size) + " bytes, texts end at " +
             std::to_string(text_end));
   }
+  if (!options.counters) return report;
   if (area.info.active_msgs != report.active) {
     problem("header-info counts " + std::to_string(area.info.active_msgs) + " active messages, " +
             std::to_string(report.active) + " found");

@@ -52,6 +52,12 @@ struct JamCheckOptions {
   bool texts_back_to_back = true;
   // The modification counter equals saved messages plus deletions.
   bool exact_mod_counter = true;
+  // Recipient, MSGID and REPLY checksums match the subfields (false for areas
+  // that a writer with its own checksum quirks has written to).
+  bool checksums = true;
+  // The header-info counters match the headers (false for areas that a
+  // writer with its own counting quirks has written to).
+  bool counters = true;
 };
 
 struct JamCheckReport {

@@ -44,11 +44,6 @@ namespace msgbase {
 
 using namespace hudson;
 
-namespace {
-constexpr uint32_t kLockOffset = kInfoSize;  // 406, and with the length 2 also 407
-constexpr uint32_t kLockLength = 2;
-}  // namespace
-
 HudsonBase::HudsonBase() {
   text_.reset(new (std::nothrow) uint8_t[kMaxBlocks * kBlockSize]);
   index_chunk_.reset(new (std::nothrow) uint8_t[kIndexChunk * kIndexSize]);

@@ -15,11 +15,6 @@ namespace msgbase {
 
 using namespace hudson;
 
-namespace {
-constexpr uint32_t kLockOffset = kInfoSize;
-constexpr uint32_t kLockLength = 2;
-}  // namespace
-
 uint32_t HudsonBase::GetCurrentPosition() { return current_; }
 void HudsonBase::SetCurrentPosition(uint32_t position) { current_ = position; }
 

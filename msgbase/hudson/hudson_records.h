@@ -24,6 +24,10 @@ constexpr size_t kToIndexSize = 36;
 constexpr size_t kExportEntrySize = 2;
 constexpr size_t kLastReadSize = 400;
 
+// The base-wide update lock: bytes 406 and 407 of msginfo.bbs, just past its record.
+constexpr uint32_t kLockOffset = 406;
+constexpr uint32_t kLockLength = 2;
+
 constexpr int kBoards = 200;
 constexpr size_t kBlockText = 255;     // characters in one text block
 constexpr size_t kMaxBlocks = 64;      // blocks one message holds
@@ -101,6 +105,7 @@ constexpr size_t kNumber = 0, kReplyTo = 2, kFirstReply = 4, kTimesRead = 6, kFi
 }  // namespace header_offset
 static_assert(header_offset::kSubject + 1 + kSubjectCapacity == kHeaderSize);
 static_assert(6 + 2 * kBoards == kInfoSize);
+static_assert(kLockOffset == kInfoSize);
 static_assert(1 + kBlockText == kBlockSize);
 static_assert(1 + kNameCapacity == kToIndexSize);
 static_assert(2 * kBoards == kLastReadSize);

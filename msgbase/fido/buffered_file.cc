@@ -41,18 +41,6 @@ bool BufferedFile::OpenFile(std::string_view name, uint8_t mode) {
   return OpenExisting(name, mode);
 }
 
-bool BufferedFile::CreateNew(std::string_view name, unsigned permissions) {
-  if (!ok()) return false;
-  if (open_ && !CloseFile()) return false;
-  if (!AssignChecked(file_, name)) return false;
-  file_.record_size = 1;
-  platform::IoStatus st = file_.handle.CreateExclusive(name, permissions);
-  SetLastFileError(st.code());
-  if (!st.ok()) return false;
-  StartOpen();
-  return true;
-}
-
 bool BufferedFile::CloseFile() {
   if (!open_) return false;
   bool ok = true;

@@ -58,9 +58,6 @@ class BufferedFile {
 
   // Opens an existing file only: a missing one gives false, nothing is created.
   bool OpenExisting(std::string_view name, uint8_t mode);
-  // Creates name, which must exist in no case (O_EXCL), with the permission
-  // bits given, and opens it read-write.
-  bool CreateNew(std::string_view name, unsigned permissions);
   // Closes the descriptor and forgets the window without writing it back: for
   // a file that is about to be deleted.
   void Discard();

@@ -3,7 +3,10 @@
 // class in fido_msg_base.h.
 #include "msgbase/fido/fido_msg_base.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <random>
 #include <new>
 
 #include "msgbase/fido/fido_control_lines.h"
@@ -11,18 +14,18 @@
 #include "msgbase/fido/fido_header.h"
 #include "msgbase/shared_file.h"
 #include "msgbase/text_date.h"
+#include "platform/clock.h"
 #include "platform/dos_error.h"
 #include "platform/file_mode.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/unique_file.h"
 
 namespace msgbase {
 namespace {
 
 // A temporary file is private while it is built; the platform gives its name.
 constexpr unsigned kTemporaryMode = 0600;
-// Fresh names tried when a temporary name is taken between naming and creating.
-constexpr int kTemporaryAttempts = 4;
 
 }  // namespace
 
@@ -194,25 +197,19 @@ void FidoMsgBase::BeginNewMessage() {
   } else {
     CloseReading();
   }
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temp_name_ = UniqueTempName(area_dir_);
-    if (temp_name_.empty()) {
-      error_ = kFidoErrNoTempName;
-      return;
-    }
-    if (file_->CreateNew(temp_name_, kTemporaryMode)) {
-      temp_open_ = true;
-      break;
-    }
-    // Another program took the name between naming and creating: a new name.
-    const bool taken = LastFileError() == platform::kDosAccessDenied && FileExists(temp_name_);
+  // The file is made under its unique name at once (O_EXCL, private), so the
+  // name is never free between choosing and creating it.
+  if (!platform::CreateUniqueFile(area_dir_, kTemporaryMode, &temp_name_).ok()) {
     temp_name_.clear();
-    if (!taken) break;
+    error_ = kFidoErrNoTempName;
+    return;
   }
-  if (!temp_open_) {
+  if (!file_->OpenExisting(temp_name_, platform::kOpenReadWriteDenyNone)) {
+    DropTemporary();
     error_ = kFidoErrTempOpen;
     return;
   }
+  temp_open_ = true;
   uint8_t zeros[kFidoHeaderSize] = {};
   WriteAt(0, zeros, sizeof zeros);
 }
@@ -234,6 +231,8 @@ uint32_t FidoMsgBase::NextNumber() const {
 uint16_t FidoMsgBase::RenameIntoPlace(uint32_t* number) {
   uint32_t n = *number;
   uint16_t code = 0;
+  // Seeded from the temporary file's name, which is random.
+  std::minstd_rand backoff(static_cast<uint32_t>(std::hash<std::string>()(temp_name_)));
   for (int attempt = 0; attempt < kFidoSaveAttempts; ++attempt) {
     numbers_.Set(n);
     *number = n;
@@ -248,6 +247,9 @@ uint16_t FidoMsgBase::RenameIntoPlace(uint32_t* number) {
     const uint32_t next = NextNumber();
     if (next == n) return code;
     n = next;
+    // Posters that keep meeting at the same number fall out of step: a short
+    // pause of a random length, growing with the attempts.
+    platform::SleepMilliseconds(static_cast<unsigned>(backoff() % (1u + std::min(attempt, 9))));
   }
   return code;
 }
@@ -267,11 +269,10 @@ uint16_t FidoMsgBase::SaveMessage() {
   PutU32(stamp, PackFidoDateWritten(date, time));
   WriteAt(kFidoDateWrittenOffset, stamp, 4);
 
+  // The number is checked by the rename itself, which never replaces a file of
+  // that name in any case; when it is taken, the names are read again and the
+  // next free number is tried (RenameIntoPlace).
   uint32_t n = NextNumber();
-  if (Exists(n)) {
-    numbers_.Scan(area_dir_);
-    n = NextNumber();
-  }
 
   // The window goes to disk; an incomplete file is never renamed into place.
   temp_open_ = false;

@@ -270,15 +270,6 @@ TEST(BufferedFile, OpeningCreatingAndClosedFiles) {
   EXPECT_TRUE(kivo_test::PathExists(dir.Sub("made")));
   EXPECT_EQ(0u, f.FileLength());
   EXPECT_TRUE(f.CloseFile());
-  // CreateNew refuses a name that exists in any case, and makes a private file.
-  kivo_test::WriteString(dir.Sub("TAKEN"), "x");
-  EXPECT_FALSE(f.CreateNew(dir.Sub("taken"), 0600));
-  EXPECT_EQ("x", kivo_test::ReadString(dir.Sub("TAKEN")));
-  ASSERT_TRUE(f.CreateNew(dir.Sub("fresh"), 0600));
-  struct stat st;
-  ASSERT_EQ(0, ::stat(dir.Sub("fresh").c_str(), &st));
-  EXPECT_EQ(0600u, st.st_mode & 0777);
-  EXPECT_TRUE(f.CloseFile());
   // A directory is no file to open.
   kivo_test::MakeDir(dir.Sub("sub"));
   EXPECT_FALSE(f.OpenFile(dir.Sub("sub"), kRW));

@@ -4,15 +4,18 @@
 #include <vector>
 
 #include "platform/line_printer.h"
+#include "post/help_text.h"
 #include "post/post_run.h"
 
 int main(int argc, char** argv) {
   platform::LinePrinter printer(1);
   std::vector<std::string> args(argv + 1, argv + argc);
-  post::RunPost(args, [&printer](std::string_view line) {
+  auto out = [&printer](std::string_view line) {
     printer.WriteLine(line);
     printer.Flush();
-  });
+  };
+  if (post::AnswerHelpOrVersion(args, out)) return 0;
+  post::RunPost(args, out);
   printer.Flush();
   return 0;
 }

@@ -66,6 +66,14 @@ bool ParseNumber(const std::string& text, uint32_t* n) {
 }  // namespace
 
 int RunReader(const std::vector<std::string>& args, const LineOut& out, const LineOut& err) {
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+    out(kUsage);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out("kivoread 1.0b");
+    return 0;
+  }
   uint32_t number = 0;
   if (args.empty() || args.size() > 2 || (args.size() == 2 && !ParseNumber(args[1], &number))) {
     err(kUsage);

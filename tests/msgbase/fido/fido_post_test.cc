@@ -302,7 +302,7 @@ TEST_F(FidoPost, TheTemporaryFileIsPrivateUnseenAndNeverLeftBehind) {
   base->AppendLine("text");
   std::vector<std::string> others = OtherNames(dir.path());
   ASSERT_EQ(1u, others.size());
-  const std::string& name = others[0];
+  const std::string name = others[0];
   EXPECT_EQ(8u, name.size());
   for (char c : name) EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) << name;
   struct stat st;

@@ -108,15 +108,18 @@ class JamPeerTosserTest : public ::testing::Test {
   uint64_t IndexRecords() { return kivo_test::ReadBytes(base_ + ".jdx").size() / 8; }
 
   // Watches the lock byte until `who` holds it, then stops `who` there.
-  // False when `who` ended without being caught.
-  bool CatchHoldingTheLock(Child& who, bool by_handle_lock) {
-    for (int round = 0; round < 1000000; ++round) {
+  // False when `who` ended without being caught. kivopost's lock belongs to
+  // its file handle (the kernel names no process for it); crashmail's to its
+  // process. Only `who` is running, so either kind of holder is `who`.
+  bool CatchHoldingTheLock(Child& who) {
+    auto held = [&] {
       const pid_t holder = LockHolder(probe_);
-      const bool held = by_handle_lock ? holder == -1 : holder == who.pid();
-      if (held) {
+      return holder == -1 || holder == who.pid();
+    };
+    for (int round = 0; round < 1000000; ++round) {
+      if (held()) {
         if (!who.Stop()) return false;
-        const pid_t still = LockHolder(probe_);
-        if (by_handle_lock ? still == -1 : still == who.pid()) return true;
+        if (held()) return true;
         who.Continue();
       }
       if (round % 256 == 0 && !who.Running()) return false;
@@ -156,7 +159,7 @@ TEST_F(JamPeerTosserTest, TosserWaitsWhileKivopostHoldsTheLock) {
   std::unique_ptr<Child> post;
   for (int attempt = 0; attempt < 10 && !post; ++attempt) {
     auto p = std::make_unique<Child>(StartPost("big.txt", "Big_report"));
-    if (CatchHoldingTheLock(*p, /*by_handle_lock=*/true)) {
+    if (CatchHoldingTheLock(*p)) {
       post = std::move(p);
     } else {
       ASSERT_EQ(p->WaitFor(60000), 0);
@@ -185,7 +188,7 @@ TEST_F(JamPeerTosserTest, KivopostWaitsWhileTheTosserHoldsTheLockThenSaves) {
   PutPacket(3000, 10);
   kivo_test::WriteString(dir_.Sub("kivo.txt"), "Posted while the tosser was busy\r\n");
   Child tosser(StartTosser());
-  ASSERT_TRUE(CatchHoldingTheLock(tosser, /*by_handle_lock=*/false))
+  ASSERT_TRUE(CatchHoldingTheLock(tosser))
       << "the tosser was never caught holding the lock";
   const uint64_t records = IndexRecords();
   Child post(StartPost("kivo.txt", "While_tossing"));

@@ -131,7 +131,8 @@ class JamBase final : public MsgBase {
   bool HasDeletedFlag() override { return HasAttr(kJamAttrDeleted); }
   bool HasEchoFlag() override { return true; }
 
-  uint32_t GetCurrentPosition() override { return header_.message_number; }
+  // The cursor (after LoadHeader also the loaded header's number).
+  uint32_t GetCurrentPosition() override { return static_cast<uint32_t>(current_); }
   void SetCurrentPosition(uint32_t position) override { current_ = position; }
   void LoadHeader() override;
   void BeginTextRead() override;

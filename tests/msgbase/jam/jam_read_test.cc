@@ -117,6 +117,11 @@ TEST_F(JamReadTest, CursorPassesOverDeletedAndUnaddressedMessages) {
   EXPECT_EQ(jam->CountMessages(), 4u);
   EXPECT_EQ(Forward(*jam, 0), (std::vector<uint32_t>{1, 3}));
   EXPECT_EQ(Forward(*jam, 2), (std::vector<uint32_t>{3}));
+  jam->SeekFrom(1);
+  jam->LoadHeader();
+  jam->SeekForward();  // the position is the cursor's, loaded or not
+  EXPECT_EQ(jam->GetCurrentPosition(), 3u);
+  EXPECT_EQ(jam->GetMessageNumber(), 1u);
   jam->SeekFrom(6);
   EXPECT_FALSE(jam->SeekSucceeded());
   jam->SeekBackward();

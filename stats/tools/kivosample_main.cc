@@ -8,11 +8,13 @@
 //                          [yesterday=N,N,N,N,N,N,N,N,BYTESIN,BYTESOUT]
 //   kivosample setup FILE [dir=TEXT] [sysop=TEXT] [system=TEXT] [location=TEXT]
 //   kivosample config FILE [FIELD=TEXT ...] [lastUpdateDay=N] [--post-line]
+//   kivosample area AREAID
 //
 // config starts from the values of a newly created kivo.cfg; FIELD is the name
 // of any text field (fdSystemDir, logFileName, enabled, baseType, extendedInfo,
 // ...); --post-line builds postCommandLine from the posting fields, as the
-// editor does.
+// editor does. area creates an empty message area of any format (as a tosser
+// would before anything is posted into it); an existing area is left alone.
 //
 // The counters are inbound calls, outbound calls, human callers, files in,
 // files out, good connects, bad connects, requests, then the bytes in and out.
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "msgbase/area/area_factory.h"
 #include "platform/file.h"
 #include "platform/line_printer.h"
 #include "stats/config_record.h"
@@ -100,6 +103,7 @@ int Usage(platform::LinePrinter& err) {
   err.WriteLine("                [out.loc=..] [out.addr=..] [today=8 counts,bytes in,bytes out] [yesterday=..]");
   err.WriteLine("       kivosample setup FILE [dir=..] [sysop=..] [system=..] [location=..]");
   err.WriteLine("       kivosample config FILE [FIELD=..] [lastUpdateDay=N] [--post-line]");
+  err.WriteLine("       kivosample area AREAID");
   return 1;
 }
 
@@ -122,6 +126,17 @@ int main(int argc, char** argv) {
   if (argc < 3) return Usage(err);
   const std::string kind = argv[1];
   const std::string path = argv[2];
+  if (kind == "area") {
+    msgbase::MsgBaseRef base;
+    if (!msgbase::MakeMessageBase(path, base)) return Usage(err);
+    if (base->AreaExists()) return 0;
+    uint16_t code = base->CreateArea(0, 0);
+    if (code != 0) {
+      err.WriteLine("kivosample: cannot create " + path + ": error " + std::to_string(code));
+      return 1;
+    }
+    return 0;
+  }
   if (kind == "lastcall") {
     stats::LastCallRecord r;
     for (int i = 3; i < argc; ++i) {

@@ -98,6 +98,16 @@ chtype NarrowGlyph(uint8_t ch) {
   }
 }
 
+// The colour pair of a foreground and background 0..7 where the terminal has
+// only 64 pairs: pair 0 cannot be set and is light grey on black, so that
+// combination takes pair 0 and black on black the number it leaves free.
+short EightColorPair(int fg, int bg) {
+  const int index = bg * 8 + fg;
+  if (index == 7) return 0;
+  if (index == 0) return 7;
+  return static_cast<short>(index);
+}
+
 Key Extended(uint8_t scan) { return Key{0, scan}; }
 
 }  // namespace
@@ -152,6 +162,16 @@ bool CursesTerminal::Open(std::string* why) {
     return false;
   }
   set_term(screen);
+  // A terminal that cannot place its cursor cannot show a full screen.
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    const char* term = std::getenv("TERM");
+    *why = std::string("kivocfg cannot work this terminal (TERM=") + (term ? term : "") +
+           "): it cannot place the cursor.";
+    return false;
+  }
   int rows = 0;
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
@@ -186,11 +206,12 @@ bool CursesTerminal::Open(std::string* why) {
                     static_cast<short>(kCursesColor[fg & 7] + (fg & 8)), kCursesColor[bg]);
         }
       }
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 1 + 8 * 8) {
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
       color_mode_ = 8;
       for (int bg = 0; bg < 8; ++bg) {
         for (int fg = 0; fg < 8; ++fg) {
-          init_pair(static_cast<short>(1 + bg * 8 + fg), kCursesColor[fg], kCursesColor[bg]);
+          const short pair = EightColorPair(fg, bg);
+          if (pair != 0) init_pair(pair, kCursesColor[fg], kCursesColor[bg]);
         }
       }
     }
@@ -221,7 +242,7 @@ void CursesTerminal::DrawCell(int column, int row) {
   if (color_mode_ == 16) {
     pair = static_cast<short>(1 + bg * 16 + fg);
   } else if (color_mode_ == 8) {
-    pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+    pair = EightColorPair(fg & 7, bg);
     if (fg & 8) attributes |= A_BOLD;
   } else {
     if (bg != 0) attributes |= A_REVERSE;

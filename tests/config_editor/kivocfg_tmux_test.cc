@@ -223,21 +223,88 @@ TEST(KivocfgOnATerminal, FirstRunEnablePostingLeaveThenKivoPostsWithTheBuiltLine
   EXPECT_NE(text.find("Daily report\rCalls in: 7\r"), std::string::npos) << text;
 }
 
-TEST(KivocfgOnATerminal, TooSmallATerminalGetsAMessageAndNoScreen) {
+TEST(KivocfgOnATerminal, ATerminalItCannotUseGetsAMessageAndNoScreen) {
+  const std::string tmux = FindTmux();
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* width;
+    const char* height;
+    const char* term;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"60", "20", "xterm", "kivocfg needs a terminal of at least 80 x 25 characters"},
+      {"80", "24", "xterm", "kivocfg needs a terminal of at least 80 x 25 characters"},
+      {"80", "25", "dumb", "kivocfg cannot work this terminal (TERM=dumb)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + "x" + c.height + " " + c.term);
+    kivo_test::TempDir tmp;
+    TmuxPane pane(tmux, tmp.path());
+    ASSERT_EQ(pane.Tmux({"new-session", "-d", "-x", c.width, "-y", c.height,
+                         "cd " + Quoted(tmp.path()) + " && TERM=" + c.term + " " +
+                             Quoted(kivo_test::BinPath("kivocfg")) +
+                             "; echo $? > kivocfg.exit; sleep 60"})
+                  .exit_code,
+              0);
+    ASSERT_TRUE(WaitForFile(tmp.Sub("kivocfg.exit")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ReadString(tmp.Sub("kivocfg.exit")), "1\n");
+    EXPECT_TRUE(pane.WaitFor(c.message));
+    EXPECT_EQ(kivo_test::ListDir(tmp.path()), std::vector<std::string>{"kivocfg.exit"});
+  }
+}
+
+TEST(KivocfgOnATerminal, ColoursWithSixteenEightOrNoTerminalColours) {
+  const std::string tmux = FindTmux();
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  // How tmux passes on the highlighted label (blue on light grey) and a greyed
+  // out value (dark grey) of the posting window, by what the terminal offers.
+  struct Case {
+    const char* term;
+    const char* highlight;
+    const char* greyed;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\x1b[34m\x1b[47m        Enabled:", "\x1b[90m KIVO"},
+      {"screen", "\x1b[34m\x1b[47m        Enabled:", "\x1b[1m\x1b[30m KIVO"},
+      {"vt100", "\x1b[7m        Enabled:", "\x1b[1m KIVO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    kivo_test::TempDir tmp;
+    ASSERT_TRUE(stats::CreateConfigRecord(tmp.Sub("kivo.cfg"), stats::ConfigRecord::Defaults()).ok());
+    TmuxPane pane(tmux, tmp.path());
+    ASSERT_TRUE(pane.Start("cd " + Quoted(tmp.path()) + " && LANG=C.UTF-8 TERM=" + c.term + " " +
+                           Quoted(kivo_test::BinPath("kivocfg")) + "; sleep 60"));
+    ASSERT_TRUE(pane.WaitFor("Files & Paths"));
+    pane.Keys({"Right", "Right", "Enter", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("Enabled: NO"));
+    const std::string screen = pane.Tmux({"capture-pane", "-p", "-e", "-t", "0"}).out;
+    EXPECT_NE(screen.find(c.highlight), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.greyed), std::string::npos) << screen;
+  }
+}
+
+TEST(KivocfgOnATerminal, ShrunkBelow80x25ItAsksForRoomThenDrawsItAllAgain) {
   const std::string tmux = FindTmux();
   if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
   kivo_test::TempDir tmp;
+  ASSERT_TRUE(stats::CreateConfigRecord(tmp.Sub("kivo.cfg"), stats::ConfigRecord::Defaults()).ok());
   TmuxPane pane(tmux, tmp.path());
-  ASSERT_TRUE(pane.Tmux({"new-session", "-d", "-x", "60", "-y", "20",
-                         "cd " + Quoted(tmp.path()) + " && " +
-                             Quoted(kivo_test::BinPath("kivocfg")) +
-                             "; echo $? > kivocfg.exit; sleep 60"})
-                  .exit_code == 0);
-  ASSERT_TRUE(WaitForFile(tmp.Sub("kivocfg.exit")));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(ReadString(tmp.Sub("kivocfg.exit")), "1\n");
-  EXPECT_TRUE(pane.WaitFor("kivocfg needs a terminal of at least 80 x 25 characters"));
-  EXPECT_EQ(kivo_test::ListDir(tmp.path()), std::vector<std::string>{"kivocfg.exit"});
+  ASSERT_TRUE(pane.Start("cd " + Quoted(tmp.path()) + " && LANG=C.UTF-8 " +
+                         Quoted(kivo_test::BinPath("kivocfg")) + "; sleep 60"));
+  ASSERT_TRUE(pane.WaitFor("Files & Paths"));
+  pane.Keys({"Right", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Systemname:"));
+  const std::string before = pane.Screen();
+  ASSERT_EQ(pane.Tmux({"resize-window", "-x", "70", "-y", "20"}).exit_code, 0);
+  ASSERT_TRUE(pane.WaitFor("70 x 20."));
+  pane.Keys({"Escape"});  // not taken while the screen is too small
+  ASSERT_EQ(pane.Tmux({"resize-window", "-x", "80", "-y", "25"}).exit_code, 0);
+  ASSERT_TRUE(pane.WaitFor("Systemname:"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(pane.Screen(), before);
 }
 
 TEST(KivocfgOnATerminal, ASignalGivesTheTerminalBackAndWritesNothing) {

@@ -131,7 +131,7 @@ TEST(KivocfgOnATerminal, FirstRunEnablePostingLeaveThenKivoPostsWithTheBuiltLine
   stats::FdSetupRecord fields;
   fields.systemDir = "fd";
   fields.sysopName = "Sam Sysop";
-  fields.systemName = "Tmux Test BBS";
+  fields.systemName = "\x8Elvsby BBS";  // code page 437: A with diaeresis
   fields.location = "Testville";
   fields.Encode(setup.data());
   kivo_test::WriteBytes(work + "/fd/setup.fd", setup);
@@ -153,6 +153,12 @@ TEST(KivocfgOnATerminal, FirstRunEnablePostingLeaveThenKivoPostsWithTheBuiltLine
   EXPECT_EQ(pane.Line(3).substr(0, 3 * 3), "\u2592\u2592\u2592");
   EXPECT_EQ(pane.Line(24).substr(0, 3 * 2), "\u2500\u2500");
   ASSERT_TRUE(PathExists(work + "/kivo.cfg"));
+  // A stored code page 437 byte is shown as its character.
+  pane.Keys({"Right", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Systemname: \u00c4lvsby BBS"));
+  pane.Keys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pane.Keys({"Left"});
 
   // Posting page, daily window, switch the posting on.
   pane.Keys({"Right", "Right", "Enter"});
@@ -173,9 +179,9 @@ TEST(KivocfgOnATerminal, FirstRunEnablePostingLeaveThenKivoPostsWithTheBuiltLine
   ASSERT_TRUE(pane.WaitFor("Extended info: msgs"));
   // Subject, four rows up.
   pane.Keys({"Up", "Up", "Up", "Up", "Enter"});
-  pane.Type("Daily_numbers");
+  pane.Type("Daily_numbers_\u00d6");  // typed as UTF-8, stored as code page 437
   pane.Keys({"Enter"});
-  ASSERT_TRUE(pane.WaitFor("Subject: Daily_numbers"));
+  ASSERT_TRUE(pane.WaitFor("Subject: Daily_numbers_\u00d6"));
   // Escape from the window, from the menu, from the menu bar: leave.
   pane.Keys({"Escape"});
   ASSERT_TRUE(pane.WaitFor("Daily postings"));
@@ -192,15 +198,15 @@ TEST(KivocfgOnATerminal, FirstRunEnablePostingLeaveThenKivoPostsWithTheBuiltLine
   ASSERT_EQ(cfg.size(), 9213u);
   EXPECT_EQ(TextAt(cfg, 0), "fd");
   EXPECT_EQ(TextAt(cfg, 31), "kivo.log");
-  EXPECT_EQ(TextAt(cfg, 374), "Tmux Test BBS");
+  EXPECT_EQ(TextAt(cfg, 374), "\x8Elvsby BBS");
   EXPECT_EQ(TextAt(cfg, 405), "Sam Sysop");
   EXPECT_EQ(TextAt(cfg, 436), "Testville");
   EXPECT_EQ(cfg[372], 7);
   EXPECT_EQ(TextAt(cfg, 5629), "msgs");
   EXPECT_EQ(TextAt(cfg, 5885), "YES");
-  EXPECT_EQ(TextAt(cfg, 6653), "Daily_numbers");
+  EXPECT_EQ(TextAt(cfg, 6653), "Daily_numbers_\x99");
   EXPECT_EQ(TextAt(cfg, 7165), "*.msg");
-  const std::string line = "kivo.txt /FKIVO /TAll /SDaily_numbers /AFmsgs /ZE /O /D ";
+  const std::string line = "kivo.txt /FKIVO /TAll /SDaily_numbers_\x99 /AFmsgs /ZE /O /D ";
   EXPECT_EQ(TextAt(cfg, 8701), line);
   EXPECT_TRUE(PathExists(work + "/kivo.log"));
 
@@ -218,7 +224,7 @@ TEST(KivocfgOnATerminal, FirstRunEnablePostingLeaveThenKivoPostsWithTheBuiltLine
   ASSERT_GT(msg.size(), 190u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(msg.data())), "Kivo");  // as kivopost writes names
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(msg.data()) + 36), "All");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(msg.data()) + 72), "Daily numbers");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(msg.data()) + 72), "Daily numbers \x99");
   const std::string text(msg.begin() + 190, msg.end());
   EXPECT_NE(text.find("Daily report\rCalls in: 7\r"), std::string::npos) << text;
 }

@@ -2,6 +2,8 @@
 // directory is loaded (or first created), edited on the five pages, and
 // written back whole when the user leaves.
 #pragma once
+#include <string_view>
+
 #include "config_editor/run_outcome.h"
 #include "platform/screen.h"
 #include "stats/config_record.h"

@@ -97,9 +97,12 @@ void IgnoreFileSizeSignal() {
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+File::File(File&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), position_(other.position_), stream_(other.stream_) {
   other.fd_ = -1;
   other.path_.clear();
+  other.position_ = 0;
+  other.stream_ = false;
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -107,8 +110,12 @@ File& File::operator=(File&& other) noexcept {
     Close();
     fd_ = other.fd_;
     path_ = std::move(other.path_);
+    position_ = other.position_;
+    stream_ = other.stream_;
     other.fd_ = -1;
     other.path_.clear();
+    other.position_ = 0;
+    other.stream_ = false;
   }
   return *this;
 }
@@ -126,19 +133,41 @@ IoStatus File::OpenResolved(const std::string& path, int flags, unsigned mode) {
   }
   fd_ = fd;
   path_ = path;
+  position_ = 0;
+  stream_ = false;
   return IoStatus::Ok();
+}
+
+// An open for writing tries the name as spelled at once, without the stat of the
+// case lookup: a directory does not open for writing (EISDIR), so nothing needs
+// checking first, and the names the system made itself are found on the first
+// call. Any failure goes the whole way below (case lookup, error number). An open
+// for reading keeps the stat, since a directory opens for reading and is refused.
+bool File::OpenAsSpelled(std::string_view path, int access) {
+  if (access == O_RDONLY || path.empty()) return false;
+  std::string native = NativePath(path);
+  internal::IgnoreFileSizeSignal();
+  int fd = internal::CountedOpen(native.c_str(), access);
+  if (fd < 0) return false;
+  fd_ = fd;
+  path_ = std::move(native);
+  position_ = 0;
+  stream_ = false;
+  return true;
 }
 
 IoStatus File::Open(std::string_view path, uint8_t mode) {
   Close();
-  bool found = false;
-  struct stat st;
-  std::string resolved = internal::ResolveCaseStat(path, &found, &st);
-  if (!found) return IoStatus::Dos(internal::NotFoundCode(resolved));
-  if (S_ISDIR(st.st_mode)) return IoStatus::Dos(kDosAccessDenied);
   const int access = AccessFlags(mode);
-  IoStatus s = OpenResolved(resolved, access, 0);
-  if (!s.ok()) return s;
+  if (!OpenAsSpelled(path, access)) {
+    bool found = false;
+    struct stat st;
+    std::string resolved = internal::ResolveCaseStat(path, &found, &st);
+    if (!found) return IoStatus::Dos(internal::NotFoundCode(resolved));
+    if (S_ISDIR(st.st_mode)) return IoStatus::Dos(kDosAccessDenied);
+    IoStatus s = OpenResolved(resolved, access, 0);
+    if (!s.ok()) return s;
+  }
   if ((mode & 0x70) == 0x20) {
     int err = LockCall(fd_, access == O_RDONLY ? F_RDLCK : F_WRLCK, 0, 0);
     if (err != 0) {
@@ -173,15 +202,21 @@ IoStatus File::Read(void* buffer, size_t n, size_t* got) {
   char* p = static_cast<char*>(buffer);
   while (*got < n) {
     ++Counters().reads;
-    ssize_t r = ::read(fd_, p + *got, n - *got);
+    ssize_t r = stream_ ? ::read(fd_, p + *got, n - *got)
+                        : ::pread(fd_, p + *got, n - *got, static_cast<off_t>(position_));
     if (r < 0) {
       if (errno == EINTR) continue;
+      if (errno == ESPIPE && !stream_) {
+        stream_ = true;
+        continue;
+      }
       int err = errno;
       // A handle opened for writing only: DOS denies the read.
       return IoStatus::Dos(err == EBADF ? kDosAccessDenied : DosErrorFromErrno(err));
     }
     if (r == 0) break;
     *got += static_cast<size_t>(r);
+    position_ += static_cast<uint64_t>(r);
   }
   return IoStatus::Ok();
 }
@@ -200,9 +235,14 @@ IoStatus File::Write(const void* buffer, size_t n) {
   size_t done = 0;
   while (done < n) {
     ++Counters().writes;
-    ssize_t w = ::write(fd_, p + done, n - done);
+    ssize_t w = stream_ ? ::write(fd_, p + done, n - done)
+                        : ::pwrite(fd_, p + done, n - done, static_cast<off_t>(position_));
     if (w < 0) {
       if (errno == EINTR) continue;
+      if (errno == ESPIPE && !stream_) {
+        stream_ = true;
+        continue;
+      }
       int err = errno;
       if (done > 0) return IoStatus::Dos(kDosDiskWriteError);  // a short write
       // A handle opened for reading only: DOS denies the write.
@@ -210,6 +250,7 @@ IoStatus File::Write(const void* buffer, size_t n) {
     }
     if (w == 0) return IoStatus::Dos(kDosDiskWriteError);
     done += static_cast<size_t>(w);
+    position_ += static_cast<uint64_t>(w);
     Counters().bytes_written += static_cast<uint64_t>(w);
   }
   return IoStatus::Ok();
@@ -218,20 +259,20 @@ IoStatus File::Write(const void* buffer, size_t n) {
 IoStatus File::Seek(uint64_t position) {
   if (fd_ < 0) return IoStatus::Dos(kDosInvalidHandle);
   if (position > kMaxOffset) return IoStatus::Dos(kDosInvalidFunction);
-  ++Counters().seeks;
-  if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
-    return IoStatus::Dos(DosErrorFromErrno(errno));
+  if (stream_) {  // only a real seek can tell whether the descriptor moves
+    ++Counters().seeks;
+    if (lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+      return IoStatus::Dos(DosErrorFromErrno(errno));
+    }
   }
+  position_ = position;
   return IoStatus::Ok();
 }
 
 IoStatus File::Tell(uint64_t* position) const {
   *position = 0;
   if (fd_ < 0) return IoStatus::Dos(kDosInvalidHandle);
-  ++Counters().seeks;
-  off_t at = lseek(fd_, 0, SEEK_CUR);
-  if (at < 0) return IoStatus::Dos(DosErrorFromErrno(errno));
-  *position = static_cast<uint64_t>(at);
+  *position = position_;
   return IoStatus::Ok();
 }
 
@@ -273,6 +314,8 @@ IoStatus File::Close() {
   int fd = fd_;
   fd_ = -1;
   path_.clear();
+  position_ = 0;
+  stream_ = false;
   // Linux releases the descriptor even when close reports EINTR: never retried.
   if (::close(fd) != 0 && errno != EINTR) return IoStatus::Dos(DosErrorFromErrno(errno));
   return IoStatus::Ok();

@@ -56,7 +56,9 @@ class File {
   IoStatus ReadExact(void* buffer, size_t n);
   // Writes all n bytes at the file position; a short write is 101.
   IoStatus Write(const void* buffer, size_t n);
-  // Moves the file position (from the start of the file).
+  // Moves the file position (from the start of the file). The position is kept
+  // by the handle and given with every read and write (pread/pwrite), so moving
+  // it costs no system call.
   IoStatus Seek(uint64_t position);
   // The file position.
   IoStatus Tell(uint64_t* position) const;
@@ -79,8 +81,13 @@ class File {
 
  private:
   IoStatus OpenResolved(const std::string& path, int flags, unsigned mode);
+  bool OpenAsSpelled(std::string_view path, int access);
   int fd_ = -1;
   std::string path_;
+  uint64_t position_ = 0;
+  // The descriptor cannot be read or written at a position (a pipe, a terminal):
+  // reads and writes go where the descriptor stands.
+  bool stream_ = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Open files: create, read, write, seek, size, truncate, and their failures.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,6 +242,39 @@ TEST(FileIoTest, WriteBeyondTheFileSizeLimitIsADiskWriteError) {
             101);
 }
 
+TEST(FileIoTest, TwoHandlesKeepTheirOwnPositions) {
+  TempDir dir;
+  File a, b;
+  ASSERT_TRUE(a.Create(dir.Sub("area.sqd")).ok());
+  ASSERT_TRUE(a.Write("0123456789", 10).ok());
+  ASSERT_TRUE(b.Open(dir.Sub("area.sqd"), platform::kOpenReadWriteDenyNone).ok());
+  ASSERT_TRUE(b.Seek(2).ok());
+  ASSERT_TRUE(b.Write("ab", 2).ok());
+  ASSERT_TRUE(a.Write("XY", 2).ok());  // a goes on at its own end
+  char buf[8] = {};
+  size_t got = 0;
+  ASSERT_TRUE(b.Read(buf, 3, &got).ok());
+  EXPECT_EQ(std::string(buf, got), "456");
+  uint64_t at = 0;
+  ASSERT_TRUE(b.Tell(&at).ok());
+  EXPECT_EQ(at, 7u);
+  EXPECT_EQ(kivo_test::ReadString(dir.Sub("area.sqd")), "01ab456789XY");
+}
+
+TEST(FileIoTest, APipeIsReadAndWrittenWhereItStands) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.Sub("fifo").c_str(), 0600), 0);
+  File f;  // read-write: opening a FIFO so does not wait for a partner
+  ASSERT_TRUE(f.Open(dir.Sub("fifo"), platform::kOpenReadWriteDenyNone).ok());
+  ASSERT_TRUE(f.Seek(5).ok());
+  ASSERT_TRUE(f.Write("abc", 3).ok());
+  char buf[4] = {};
+  size_t got = 0;
+  ASSERT_TRUE(f.Read(buf, 3, &got).ok());
+  EXPECT_EQ(std::string(buf, got), "abc");
+  EXPECT_FALSE(f.Seek(0).ok());  // a pipe has no positions
+}
+
 TEST(FileIoTest, CallsAreCounted) {
   TempDir dir;
   File f;
@@ -256,7 +290,7 @@ TEST(FileIoTest, CallsAreCounted) {
   const platform::FsCounters& c = platform::Counters();
   EXPECT_EQ(c.writes, 1u);
   EXPECT_EQ(c.bytes_written, 4u);
-  EXPECT_EQ(c.seeks, 1u);
+  EXPECT_EQ(c.seeks, 0u);  // the handle keeps its position: moving it is no system call
   EXPECT_EQ(c.reads, 1u);
   EXPECT_EQ(c.locks, 2u);
   EXPECT_EQ(c.opens, 0u);

@@ -116,13 +116,25 @@ TEST_F(ResolveCaseTest, ExactNameCostsOneStatAndNoScan) {
   EXPECT_EQ(platform::Counters().stats, 1u);
   EXPECT_EQ(platform::Counters().directory_scans, 0u);
 
-  // Opening by the exact name: the one stat and the open, nothing else.
+  // Opening by the exact name for reading: the one stat and the open, nothing
+  // else; for writing, the open alone.
   platform::ResetCounters();
   platform::File f;
-  ASSERT_TRUE(f.Open(dir_.Sub("HUDSON/MSGINFO.BBS"), platform::kOpenReadWriteDenyNone).ok());
+  ASSERT_TRUE(f.Open(dir_.Sub("HUDSON/MSGINFO.BBS"), platform::kOpenReadDenyNone).ok());
   EXPECT_EQ(platform::Counters().stats, 1u);
   EXPECT_EQ(platform::Counters().directory_scans, 0u);
   EXPECT_EQ(platform::Counters().opens, 1u);
+  platform::ResetCounters();
+  ASSERT_TRUE(f.Open(dir_.Sub("HUDSON/MSGINFO.BBS"), platform::kOpenReadWriteDenyNone).ok());
+  EXPECT_EQ(platform::Counters().stats, 0u);
+  EXPECT_EQ(platform::Counters().directory_scans, 0u);
+  EXPECT_EQ(platform::Counters().opens, 1u);
+  // Spelled in another case, the open for writing misses and the lookup finds it.
+  ASSERT_TRUE(f.Open(dir_.Sub("HUDSON/msginfo.bbs"), platform::kOpenReadWriteDenyNone).ok());
+  EXPECT_EQ(f.path(), dir_.Sub("HUDSON/MSGINFO.BBS"));
+  // A directory opens for neither.
+  EXPECT_EQ(f.Open(dir_.Sub("HUDSON"), platform::kOpenReadWriteDenyNone).code(), 5);
+  EXPECT_EQ(f.Open(dir_.Sub("hudson"), platform::kOpenReadDenyNone).code(), 5);
 
   // Another case scans only the directory whose entry missed.
   platform::ResetCounters();

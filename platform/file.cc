@@ -215,8 +215,12 @@ IoStatus File::Read(void* buffer, size_t n, size_t* got) {
       return IoStatus::Dos(err == EBADF ? kDosAccessDenied : DosErrorFromErrno(err));
     }
     if (r == 0) break;
+    const bool short_read = static_cast<size_t>(r) < n - *got;
     *got += static_cast<size_t>(r);
     position_ += static_cast<uint64_t>(r);
+    // A file read at a position comes back short only at its end: asking again
+    // would only be told so. A pipe may deliver in pieces: it is asked on.
+    if (short_read && !stream_) break;
   }
   return IoStatus::Ok();
 }

@@ -59,9 +59,11 @@ void LinePrinter::Write(std::string_view text) {
   else Raw(text);
 }
 
+// The line and its end in one write: kivopost prints one line per message.
 void LinePrinter::WriteLine(std::string_view text) {
-  Write(text);
-  Raw("\n");
+  std::string line = decorated_ ? Cp437TextToUtf8(text) : std::string(text);
+  line += '\n';
+  Raw(line);
 }
 
 void LinePrinter::Bell() {

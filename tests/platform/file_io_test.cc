@@ -259,6 +259,14 @@ TEST(FileIoTest, TwoHandlesKeepTheirOwnPositions) {
   ASSERT_TRUE(b.Tell(&at).ok());
   EXPECT_EQ(at, 7u);
   EXPECT_EQ(kivo_test::ReadString(dir.Sub("area.sqd")), "01ab456789XY");
+
+  // Reading past the end: one call finds the short rest, the next finds nothing.
+  platform::ResetCounters();
+  ASSERT_TRUE(b.Read(buf, sizeof buf, &got).ok());
+  EXPECT_EQ(std::string(buf, got), "89XY");
+  EXPECT_EQ(platform::Counters().reads, 1u);
+  ASSERT_TRUE(b.Read(buf, sizeof buf, &got).ok());
+  EXPECT_EQ(got, 0u);
 }
 
 TEST(FileIoTest, APipeIsReadAndWrittenWhereItStands) {

@@ -263,7 +263,7 @@ TEST(FileIoTest, TwoHandlesKeepTheirOwnPositions) {
   // Reading past the end: one call finds the short rest, the next finds nothing.
   platform::ResetCounters();
   ASSERT_TRUE(b.Read(buf, sizeof buf, &got).ok());
-  EXPECT_EQ(std::string(buf, got), "89XY");
+  EXPECT_EQ(std::string(buf, got), "789XY");
   EXPECT_EQ(platform::Counters().reads, 1u);
   ASSERT_TRUE(b.Read(buf, sizeof buf, &got).ok());
   EXPECT_EQ(got, 0u);

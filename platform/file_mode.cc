@@ -10,14 +10,29 @@
 
 namespace platform {
 
+namespace {
+
+// The umask can only be read by setting it; it is read once, when the first file
+// is published (the programs are single-threaded and never change it).
+mode_t SharedMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0644 & ~mask);
+  }();
+  return mode;
+}
+
+}  // namespace
+
 IoStatus SetSharedFileMode(std::string_view path) {
+  // The name as spelled first (a file just made has its exact name); only a
+  // miss costs the case lookup.
+  if (::chmod(NativePath(path).c_str(), SharedMode()) == 0) return IoStatus::Ok();
   bool found = false;
   std::string resolved = ResolveCase(path, &found);
   if (!found) return IoStatus::Dos(kDosFileNotFound);
-  // The umask can only be read by setting it; the programs are single-threaded.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::chmod(resolved.c_str(), 0644 & ~mask) != 0) return IoStatus::Dos(DosErrorFromErrno(errno));
+  if (::chmod(resolved.c_str(), SharedMode()) != 0) return IoStatus::Dos(DosErrorFromErrno(errno));
   return IoStatus::Ok();
 }
 

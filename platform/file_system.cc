@@ -151,14 +151,11 @@ int CountedOpen(const char* path, int flags, mode_t mode) {
 int ScanDirectory(const std::string& dir,
                   const std::function<bool(int dir_fd, const struct dirent& entry)>& visit) {
   ++g_counters.directory_scans;
-  int fd = CountedOpen(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return errno;
-  DIR* d = fdopendir(fd);
-  if (d == nullptr) {
-    int err = errno;
-    ::close(fd);
-    return err;
-  }
+  ++g_counters.opens;
+  // opendir opens close-on-exec itself, with one open and one fstat (an open
+  // handed to fdopendir costs two fcntl calls more).
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return errno;
   int result = 0;
   for (;;) {
     errno = 0;
@@ -208,12 +205,19 @@ IoStatus FindFiles(std::string_view dir, std::string_view pattern, uint8_t attri
 IoStatus ListNames(std::string_view dir, std::vector<std::string>* names, std::vector<bool>* is_dir) {
   names->clear();
   if (is_dir) is_dir->clear();
-  std::string resolved = ResolveCase(DirOrCurrent(dir));
-  int err = internal::ScanDirectory(resolved, [&](int, const struct dirent& e) {
+  auto visit = [&](int, const struct dirent& e) {
     names->emplace_back(e.d_name);
     if (is_dir) is_dir->push_back(e.d_type == DT_DIR);
     return true;
-  });
+  };
+  // The directory as spelled first: reading it tells that it exists, so only a
+  // miss costs the case lookup.
+  int err = internal::ScanDirectory(NativePath(DirOrCurrent(dir)), visit);
+  if (err == ENOENT || err == ENOTDIR) {
+    names->clear();
+    if (is_dir) is_dir->clear();
+    err = internal::ScanDirectory(ResolveCase(DirOrCurrent(dir)), visit);
+  }
   if (err != 0) {
     names->clear();
     if (is_dir) is_dir->clear();
@@ -273,6 +277,12 @@ IoStatus RenameNoReplace(std::string_view from, std::string_view to) {
     }
     target = case_target;
   }
+  return internal::RenameNoReplaceResolved(source, target);
+}
+
+namespace internal {
+
+IoStatus RenameNoReplaceResolved(const std::string& source, const std::string& target) {
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
     return IoStatus::Ok();
   }
@@ -296,10 +306,12 @@ IoStatus RenameNoReplace(std::string_view from, std::string_view to) {
   if (err != EPERM && err != EOPNOTSUPP && err != EMLINK) return IoStatus::Dos(DosErrorFromErrno(err));
   // Neither (a file system without hard links, or a directory): look, then rename.
   struct stat st;
-  if (internal::CountedStat(target.c_str(), &st) == 0) return IoStatus::Dos(kDosAccessDenied);
+  if (CountedStat(target.c_str(), &st) == 0) return IoStatus::Dos(kDosAccessDenied);
   if (::rename(source.c_str(), target.c_str()) != 0) return IoStatus::Dos(DosErrorFromErrno(errno));
   return IoStatus::Ok();
 }
+
+}  // namespace internal
 
 IoStatus MakeDirectory(std::string_view path) {
   bool found = false;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io_status.h"
+
 namespace platform::internal {
 
 // stat(2) and fstat(2), counted in Counters().stats; EINTR is retried.
@@ -38,6 +40,11 @@ uint16_t NotFoundCode(const std::string& resolved_path);
 // Makes a write over the file size limit come back as EFBIG instead of killing the
 // program with SIGXFSZ. Called on every open; acts once.
 void IgnoreFileSizeSignal();
+
+// Renames source to target, both as found on disk, never replacing an existing
+// target of exactly that name (renameat2 RENAME_NOREPLACE, or link and unlink):
+// then 5. A missing directory of the target: 3.
+IoStatus RenameNoReplaceResolved(const std::string& source, const std::string& target);
 
 // Equal ignoring the case of ASCII letters.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);

@@ -17,11 +17,12 @@ IoStatus CreateUniqueFile(std::string_view dir, unsigned mode, std::string* path
   path->clear();
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const std::string base = dir.empty() ? std::string() : WithSeparator(NativePath(dir));
-  uint64_t fallback = static_cast<uint64_t>(::getpid()) * 2654435761u;
+  uint64_t fallback = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[8];
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
       // No random source: the process id and a counter still give distinct names.
+      if (fallback == 0) fallback = static_cast<uint64_t>(::getpid()) * 2654435761u;
       for (unsigned char& r : random) {
         fallback = fallback * 6364136223846793005ull + 1442695040888963407ull;
         r = static_cast<unsigned char>(fallback >> 33);

@@ -19,6 +19,7 @@
 #include "platform/file_mode.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/rename_as_spelled.h"
 #include "platform/unique_file.h"
 
 namespace msgbase {
@@ -47,8 +48,18 @@ void FidoMsgBase::SetAreaPath(std::string_view path) {
 }
 
 uint16_t FidoMsgBase::OpenArea() {
-  numbers_.Scan(area_dir_);
+  numbers_read_ = false;  // read when first needed
   return AreaExists() ? 0 : kFidoErrNoArea;
+}
+
+void FidoMsgBase::ReadNumbers() {
+  numbers_.Scan(area_dir_);
+  numbers_read_ = true;
+}
+
+const FidoNumberMap& FidoMsgBase::Numbers() {
+  if (!numbers_read_) ReadNumbers();
+  return numbers_;
 }
 
 uint16_t FidoMsgBase::CloseArea() { return 0; }
@@ -214,8 +225,8 @@ void FidoMsgBase::BeginNewMessage() {
   WriteAt(0, zeros, sizeof zeros);
 }
 
-uint32_t FidoMsgBase::GetHighestNumber() { return numbers_.Highest(); }
-uint32_t FidoMsgBase::CountMessages() { return numbers_.Count(); }
+uint32_t FidoMsgBase::GetHighestNumber() { return Numbers().Highest(); }
+uint32_t FidoMsgBase::CountMessages() { return Numbers().Count(); }
 
 // The number a new message takes: one above the highest, but 2 in a directory
 // without any message, since 1.msg is where the tossers keep their high-water
@@ -236,14 +247,16 @@ uint16_t FidoMsgBase::RenameIntoPlace(uint32_t* number) {
   for (int attempt = 0; attempt < kFidoSaveAttempts; ++attempt) {
     numbers_.Set(n);
     *number = n;
-    platform::IoStatus st = platform::RenameNoReplace(temp_name_, MessagePath(n));
+    // The names were just read: no file of the number exists in any case, so
+    // the rename only has to refuse one of exactly the name made since.
+    platform::IoStatus st = platform::RenameNoReplaceAsSpelled(temp_name_, MessagePath(n));
     if (st.ok()) return 0;
     code = st.code();
     if (code != platform::kDosAccessDenied) return code;
     // The name is taken: read the names again. When that gives the same
     // number, what holds the name is nothing the scan counts (32000.msg, a
     // directory, a file we may not replace): trying again would not help.
-    numbers_.Scan(area_dir_);
+    ReadNumbers();
     const uint32_t next = NextNumber();
     if (next == n) return code;
     n = next;
@@ -269,11 +282,6 @@ uint16_t FidoMsgBase::SaveMessage() {
   PutU32(stamp, PackFidoDateWritten(date, time));
   WriteAt(kFidoDateWrittenOffset, stamp, 4);
 
-  // The number is checked by the rename itself, which never replaces a file of
-  // that name in any case; when it is taken, the names are read again and the
-  // next free number is tried (RenameIntoPlace).
-  uint32_t n = NextNumber();
-
   // The window goes to disk; an incomplete file is never renamed into place.
   temp_open_ = false;
   if (!file_->CloseFile()) {
@@ -283,6 +291,12 @@ uint16_t FidoMsgBase::SaveMessage() {
   }
   // Built private; published with the mode every other file of the area gets.
   platform::SetSharedFileMode(temp_name_);
+  // The names as they are now, right before the rename: the number is one
+  // above the highest, free in every case; when another program takes it
+  // before the rename, the names are read again and the next free number is
+  // tried (RenameIntoPlace).
+  ReadNumbers();
+  uint32_t n = NextNumber();
   uint16_t code = RenameIntoPlace(&n);
   current_ = n;
   if (code != 0) {

@@ -4,14 +4,17 @@
 // the protocol. A new message is built in a temporary file of the area
 // directory (a name of eight letters or digits without extension, created
 // O_EXCL with mode 0600, so no scanner takes it for a message), through one
-// 4000-byte window. SaveMessage chooses the number only then: the highest
-// number of the directory's names plus one (2 in a directory without any
-// message: the tossers keep their high-water mark in 1.msg), checks that the
-// name is still free (rescanning the names when it is not), and renames the
-// finished file to N.msg with a rename that never replaces an existing file.
-// When another program takes the number between the check and the rename, the
-// names are read again and the next free number is tried, a bounded number of
-// times, never above 32000. Other programs therefore see either no message or
+// 4000-byte window. SaveMessage chooses the number only then: it reads the
+// directory's names (names only, no file stat'ed; in any case), takes the
+// highest number plus one (2 in a directory without any message: the tossers
+// keep their high-water mark in 1.msg), and renames the finished file to N.msg
+// with a rename that never replaces a file of that name. That read is the only
+// one a post makes: the number map is made when it is first needed (a save, a
+// seek, a count), not when the area is opened, and the read at the save is
+// itself the check that no file of the number exists in any case. When another
+// program takes the number between the read and the rename, the names are read
+// again and the next free number is tried, a bounded number of times, never
+// above 32000. Other programs therefore see either no message or
 // the whole message, and no message is ever overwritten. New files are named
 // in lower case; files in any case are found.
 //
@@ -167,6 +170,10 @@ class FidoMsgBase : public MsgBase {
   void CloseReading();
   void DropTemporary();
   uint32_t NextNumber() const;
+  // The number map, read from the directory when it has not been since the
+  // area was opened.
+  const FidoNumberMap& Numbers();
+  void ReadNumbers();
   uint16_t RenameIntoPlace(uint32_t* number);
   void FindTextEnd();
 
@@ -190,6 +197,7 @@ class FidoMsgBase : public MsgBase {
   std::string search_name1_, search_name2_;
   uint8_t mail_kind_ = 0;
   FidoNumberMap numbers_;
+  bool numbers_read_ = false;
 };
 
 }  // namespace msgbase

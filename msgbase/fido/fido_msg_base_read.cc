@@ -292,15 +292,17 @@ void FidoMsgBase::SeekForward() {
     return;
   }
   uint32_t n = current_ + 1;
-  while (!NumberExists(numbers_, n) && n <= kFidoHighestScanned) ++n;
-  current_ = NumberExists(numbers_, n) ? n : 0;
+  const FidoNumberMap& numbers = Numbers();
+  while (!NumberExists(numbers, n) && n <= kFidoHighestScanned) ++n;
+  current_ = NumberExists(numbers, n) ? n : 0;
 }
 
 void FidoMsgBase::SeekBackward() {
   uint32_t n = std::min(current_, kFidoHighestWritten);
+  const FidoNumberMap& numbers = Numbers();
   while (n > 0) {
     --n;
-    if (NumberExists(numbers_, n)) break;
+    if (NumberExists(numbers, n)) break;
   }
   current_ = n;
 }

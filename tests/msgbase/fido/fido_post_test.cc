@@ -14,6 +14,7 @@
 #include "msgbase/fido/fido_msg_base.h"
 #include "msgbase/text_date.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "tests/msgbase/fido/fido_checker.h"
 #include "tests/msgbase/fido/fido_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -99,6 +100,18 @@ TEST_F(FidoPost, ANumberTakenBetweenOpenAndSaveIsRescannedPast) {
   EXPECT_EQ("another program's message", ReadString(dir.Sub("8.MSG")));
   EXPECT_EQ("mine\r", TextOf(dir.Sub("9.msg")).substr(0, 5));
   EXPECT_TRUE(OtherNames(dir.path()).empty());
+}
+
+TEST_F(FidoPost, APostReadsTheDirectoryOnceAndStatsNoName) {
+  for (int i = 2; i < 3002; ++i) WriteString(dir.Sub(std::to_string(i) + ".msg"), "old");
+  platform::ResetCounters();
+  uint32_t n = 0;
+  ASSERT_EQ(0, PostMessage(dir.path(), Post(), &n));
+  EXPECT_EQ(3002u, n);
+  // The read at the save gives the number and is the check that it is free in
+  // every case; opening the area does not read the names as well.
+  EXPECT_EQ(1u, platform::Counters().directory_scans);
+  EXPECT_LE(platform::Counters().stats, 4u);
 }
 
 TEST_F(FidoPost, NumbersStopAt32000) {

@@ -415,11 +415,11 @@ TEST(FidoRead, ThousandsOfOtherFilesAreOnlyNames) {
   auto base = NewBase(dir.path());
   platform::ResetCounters();
   ASSERT_EQ(0, base->OpenArea());
+  EXPECT_EQ(3u, base->CountMessages());  // the names are read when first needed
+  EXPECT_EQ(31999u, base->GetHighestNumber());
   EXPECT_EQ(1u, platform::Counters().directory_scans);
   EXPECT_LE(platform::Counters().opens, 1u);  // the directory, no file
   EXPECT_LE(platform::Counters().stats, 4u);  // the directory itself, never each name
-  EXPECT_EQ(3u, base->CountMessages());
-  EXPECT_EQ(31999u, base->GetHighestNumber());
   base->SeekFrom(5);
   EXPECT_EQ(300u, base->GetMessageNumber());
 }

@@ -287,9 +287,12 @@ void TextReader::Fill() {
 }
 
 int TextReader::NextByte(bool* at_end) {
-  if (position_ > filled_) Fill();
-  *at_end = filled_ == 0;
-  const int byte = filled_ > 0 ? buffer_[position_ - 1] : 0;
+  // Open fills the buffer and the step below fills it again as soon as its last
+  // byte is taken, so an empty buffer here is the end of the file: the file is
+  // not asked again for every later line.
+  *at_end = filled_ == 0 || position_ > filled_;
+  if (*at_end) return 0;
+  const int byte = buffer_[position_ - 1];
   ++position_;
   // Fill again at once, so that the end of the file is known as soon as its last
   // byte has been taken.

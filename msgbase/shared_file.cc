@@ -108,15 +108,10 @@ bool CreateNewChecked(SharedFile& f, size_t record_size) {
 bool ReadBlockRetry(SharedFile& f, void* buffer, size_t count, size_t* count_read) {
   if (count_read) *count_read = 0;
   const size_t want = count * f.record_size;
-  uint8_t* out = static_cast<uint8_t*>(buffer);
+  // One read: it brings all that was asked for unless the file ends first.
   size_t total = 0;
-  while (total < want) {
-    size_t got = 0;
-    platform::IoStatus s = WithRetry([&] { return f.handle.Read(out + total, want - total, &got); });
-    if (!s.ok()) return Report(s);
-    if (got == 0) break;
-    total += got;
-  }
+  platform::IoStatus s = WithRetry([&] { return f.handle.Read(buffer, want, &total); });
+  if (!s.ok()) return Report(s);
   if (count_read) {
     *count_read = total / f.record_size;
     return Report(platform::IoStatus::Ok());
@@ -295,8 +290,15 @@ int TextReader::NextByte(bool* at_end) {
   const int byte = buffer_[position_ - 1];
   ++position_;
   // Fill again at once, so that the end of the file is known as soon as its last
-  // byte has been taken.
-  if (position_ > filled_ && filled_ > 0) Fill();
+  // byte has been taken; a buffer that came back short already held the end.
+  if (position_ > filled_ && filled_ > 0) {
+    if (filled_ < kBufferSize) {
+      filled_ = 0;
+      position_ = 1;
+    } else {
+      Fill();
+    }
+  }
   return byte;
 }
 

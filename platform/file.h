@@ -50,7 +50,8 @@ class File {
   const std::string& path() const { return path_; }
 
   // Reads up to n bytes at the file position; *got is what was read (0 at the
-  // end). A short read is not an error here.
+  // end). Fewer than n only when the file ends first (a pipe is read until it
+  // has n or ends). A short read is not an error here.
   IoStatus Read(void* buffer, size_t n, size_t* got);
   // Reads exactly n bytes, or fails with 100 (disk read error) when fewer are there.
   IoStatus ReadExact(void* buffer, size_t n);

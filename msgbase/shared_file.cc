@@ -281,16 +281,9 @@ void TextReader::Fill() {
   position_ = 1;
 }
 
-int TextReader::NextByte(bool* at_end) {
-  // Open fills the buffer and the step below fills it again as soon as its last
-  // byte is taken, so an empty buffer here is the end of the file: the file is
-  // not asked again for every later line.
-  *at_end = filled_ == 0 || position_ > filled_;
-  if (*at_end) return 0;
-  const int byte = buffer_[position_ - 1];
-  ++position_;
-  // Fill again at once, so that the end of the file is known as soon as its last
-  // byte has been taken; a buffer that came back short already held the end.
+// Fill again at once, so that the end of the file is known as soon as its last
+// byte has been taken; a buffer that came back short already held the end.
+void TextReader::Taken() {
   if (position_ > filled_ && filled_ > 0) {
     if (filled_ < kBufferSize) {
       filled_ = 0;
@@ -299,25 +292,49 @@ int TextReader::NextByte(bool* at_end) {
       Fill();
     }
   }
-  return byte;
 }
 
+// Line feeds and ^Z are skipped, a carriage return ends the line, a line holds
+// at most kMaxText characters; a run of ordinary bytes is taken from the buffer
+// at once. Open fills the buffer and Taken fills it again as soon as its last
+// byte is taken, so an empty buffer is the end of the file: the file is not
+// asked again for every later line.
 std::string TextReader::ReadLine() {
   line_ready_ = false;
   std::string line;
   if (!ok() || !IsOpen(file_)) return line;
+  const uint8_t* buffer = buffer_.get();
   for (;;) {
-    bool at_end = false;
-    const int byte = NextByte(&at_end);
-    if (at_end) break;
-    if (byte == 10 || byte == 26) continue;
-    if (byte == 13) {
+    if (filled_ == 0 || position_ > filled_) break;  // the end of the file
+    size_t i = position_ - 1;
+    const size_t stop = filled_;
+    bool line_end = false;
+    while (i < stop) {
+      const uint8_t b = buffer[i];
+      if (b == 13) {
+        line_ready_ = true;
+        line_end = true;
+        ++i;
+        break;
+      }
+      if (b == 10 || b == 26) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      const size_t room = kMaxText - line.size();
+      while (j < stop && j - i < room && buffer[j] != 13 && buffer[j] != 10 && buffer[j] != 26) ++j;
+      line.append(reinterpret_cast<const char*>(buffer + i), j - i);
       line_ready_ = true;
-      break;
+      i = j;
+      if (line.size() >= kMaxText) {
+        line_end = true;
+        break;
+      }
     }
-    line += static_cast<char>(byte);
-    line_ready_ = true;
-    if (line.size() >= kMaxText) break;
+    position_ = i + 1;
+    Taken();
+    if (line_end) break;
   }
   return line;
 }

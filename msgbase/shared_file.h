@@ -109,7 +109,7 @@ class TextReader {
 
  private:
   void Fill();
-  int NextByte(bool* at_end);
+  void Taken();
   std::unique_ptr<uint8_t[]> buffer_;
   size_t position_ = 1;
   size_t filled_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/shared_file.h"
+#include "platform/file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace msgbase {
@@ -92,6 +93,19 @@ TEST(TextReader, ManyBuffersLoseNothing) {
   }
   kivo_test::WriteString(dir.Sub("big.txt"), content);
   EXPECT_EQ(ReadAllLines(dir.Sub("big.txt")), want);
+}
+
+TEST(TextReader, AShortFileIsOneReadAndTheEndIsNotAskedAgain) {
+  TempDir dir;
+  kivo_test::WriteString(dir.Sub("short.txt"), "one\r\ntwo\r\n");
+  kivo_test::WriteString(dir.Sub("full.txt"), std::string(2046, 'y') + "\r\n");
+  platform::ResetCounters();
+  EXPECT_EQ(ReadAllLines(dir.Sub("short.txt")), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(platform::Counters().reads, 1u);
+  // A full buffer needs one more read to find the end.
+  platform::ResetCounters();
+  EXPECT_EQ(ReadAllLines(dir.Sub("full.txt")).size(), 9u);
+  EXPECT_EQ(platform::Counters().reads, 2u);
 }
 
 TEST(TextReader, MissingFileDoesNotOpen) {

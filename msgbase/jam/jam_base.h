@@ -17,6 +17,9 @@
 //     subfields at the end of .jhr; then it raises the active-messages and
 //     modification counters in the block. A failed step skips the later ones
 //     and takes back the index record and header bytes that step wrote.
+//   - Before it appends, SaveMessage takes off a last index record that points
+//     at the end of the header file or at a header cut short there: a writer
+//     died between the two (see jam_unfinished_save.cc).
 //   - The outermost UnlockArea writes the header-info block back at offset 0
 //     and only then releases byte 0.
 //   - RewriteHeader and DeleteCurrent rewrite the 76-byte fixed part of a header
@@ -96,6 +99,7 @@ class JamBase final : public MsgBase {
   void PutFileReqFlag(bool b) override { SetAttr(kJamAttrFileRequest, b); }
 
   void AppendChar(char c) override;
+  void AppendText(std::string_view s) override;
   void AppendControlLine(std::string_view s) override;
   uint16_t SaveMessage() override;
 
@@ -176,6 +180,7 @@ class JamBase final : public MsgBase {
   bool StartSpill();
   void DiscardSpill();
   uint16_t WriteText(uint64_t text_end);
+  uint16_t TakeBackUnfinishedSave();
 
   // Reading side.
   // The index record of message `number`; false when it cannot be read.
@@ -217,6 +222,7 @@ class JamBase final : public MsgBase {
 
   // Reading side.
   int64_t current_ = 0;
+  uint64_t header_size_seen_ = 0;  // the header file's size when last looked at
   std::string find_names_[2];
   uint32_t find_crcs_[2] = {0, 0};
   int64_t text_end_ = -1;

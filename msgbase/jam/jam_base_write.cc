@@ -1,5 +1,6 @@
 // JamBase: construction, the area files, the update lock and saving a new
 // message. The lock protocol is described in jam_base.h.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -266,6 +267,29 @@ void JamBase::AppendChar(char c) {
   ++text_length_;
 }
 
+// The same as AppendChar of each character, a buffer's worth at a time.
+void JamBase::AppendText(std::string_view s) {
+  while (!s.empty()) {
+    const uint32_t held = text_length_ - spill_start_;
+    if (spill_error_ != 0 || held >= kTextBufferSize) {
+      AppendChar(s.front());  // spills, or drops after a failed spill
+      s.remove_prefix(1);
+      continue;
+    }
+    const size_t n = std::min<size_t>(kTextBufferSize - held, s.size());
+    std::memcpy(text_buf_.get() + held, s.data(), n);
+    text_length_ += static_cast<uint32_t>(n);
+    // LineUnterminated as the characters leave it: the last one that is not a
+    // line feed decides.
+    for (size_t i = n; i-- > 0;) {
+      if (s[i] == '\n') continue;
+      LineUnterminated = s[i] != '\r';
+      break;
+    }
+    s.remove_prefix(n);
+  }
+}
+
 void JamBase::AddSubfield(uint16_t id, std::string_view data) {
   const size_t used = header_.subfield_length;
   if (used + JamSubfieldHead::kSize + data.size() >= kJamSubfieldRoom) return;  // dropped
@@ -362,14 +386,14 @@ uint16_t JamBase::SaveMessage() {
     return kJamLockFailed;
   }
 
-  uint16_t result = 0;
+  uint16_t result = TakeBackUnfinishedSave();
   uint64_t text_size = 0;
   uint64_t index_records = 0;
   uint64_t header_size = 0;
-  const bool sizes_known = FileSizeChecked(text_file_, &text_size) &&
+  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &text_size) &&
                            FileSizeChecked(index_file_, &index_records) &&
                            FileSizeChecked(header_file_, &header_size);
-  if (!sizes_known) result = ErrorOr(platform::kDosDiskReadError);
+  if (!sizes_known && result == 0) result = ErrorOr(platform::kDosDiskReadError);
   header_.text_offset = static_cast<uint32_t>(text_size);
   header_.message_number = static_cast<uint32_t>(index_records + BaseNumber());
   header_.text_length = text_length_;

@@ -180,7 +180,9 @@ class JamBase final : public MsgBase {
   bool StartSpill();
   void DiscardSpill();
   uint16_t WriteText(uint64_t text_end);
-  uint16_t TakeBackUnfinishedSave();
+  // *index_records and *header_size: the two files' sizes as they stand
+  // afterwards (records of the index file, bytes of the header file).
+  uint16_t TakeBackUnfinishedSave(uint64_t* index_records, uint64_t* header_size);
 
   // Reading side.
   // The index record of message `number`; false when it cannot be read.

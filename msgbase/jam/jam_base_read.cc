@@ -70,9 +70,15 @@ bool JamBase::LocateIndex(int64_t number, JamIndexRecord* record, size_t* window
   return true;
 }
 
+// A record whose header is not (yet) in the header file is a save still in
+// progress, or one whose writer died between the index record and the header
+// (the next save takes it back): there is no message to show.
 bool JamBase::MessageExists(int64_t number) {
   JamIndexRecord record;
-  return LocateIndex(number, &record) && record.Exists();
+  if (!LocateIndex(number, &record) || !record.Exists()) return false;
+  const uint64_t fixed_end = uint64_t{record.header_offset} + JamMessageHeader::kSize;
+  if (fixed_end > header_size_seen_ && !FileSizeChecked(header_file_, &header_size_seen_)) return false;
+  return fixed_end <= header_size_seen_;
 }
 
 void JamBase::SeekFrom(uint32_t number) {

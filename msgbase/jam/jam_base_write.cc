@@ -386,13 +386,13 @@ uint16_t JamBase::SaveMessage() {
     return kJamLockFailed;
   }
 
-  uint16_t result = TakeBackUnfinishedSave();
   uint64_t text_size = 0;
   uint64_t index_records = 0;
   uint64_t header_size = 0;
-  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &text_size) &&
-                           FileSizeChecked(index_file_, &index_records) &&
-                           FileSizeChecked(header_file_, &header_size);
+  // The index and header sizes come from the look at the last save, taken
+  // under this same lock.
+  uint16_t result = TakeBackUnfinishedSave(&index_records, &header_size);
+  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &text_size);
   if (!sizes_known && result == 0) result = ErrorOr(platform::kDosDiskReadError);
   header_.text_offset = static_cast<uint32_t>(text_size);
   header_.message_number = static_cast<uint32_t>(index_records + BaseNumber());

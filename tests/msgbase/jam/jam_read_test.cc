@@ -292,6 +292,7 @@ TEST_F(JamReadTest, DamagedFilesAreReadWithinTheirBounds) {
     std::function<void(std::vector<uint8_t>& jhr, std::vector<uint8_t>& jdx)> spoil;
     uint16_t load_status;  // status after LoadHeader of message 2
     bool text_fails;       // status after reading its text is kJamDamaged
+    bool passed_over = false;  // the seeks do not stop at message 2
   };
   auto second = [](std::vector<uint8_t>& jhr, std::vector<uint8_t>& jdx) {
     return jhr.data() + GetU32(jdx.data() + 12);
@@ -307,11 +308,13 @@ TEST_F(JamReadTest, DamagedFilesAreReadWithinTheirBounds) {
        kJamDamaged, false},
       {"a subfield's data length runs past its header",
        [&](auto& jhr, auto& jdx) { PutU32(second(jhr, jdx) + 76 + 4, 3900); }, kJamDamaged, false},
+      // A record whose header is not in the header file names no message: the
+      // seeks pass over it (a save in progress looks like this for a moment).
       {"index record beyond the header file",
-       [&](auto&, auto& jdx) { PutU32(jdx.data() + 12, 0x7FFFFF00u); }, 100, false},
+       [&](auto&, auto& jdx) { PutU32(jdx.data() + 12, 0x7FFFFF00u); }, 100, false, true},
       {"index record on the last bytes of the header file",
        [&](auto& jhr, auto& jdx) { PutU32(jdx.data() + 12, static_cast<uint32_t>(jhr.size() - 10)); },
-       100, false},
+       100, false, true},
       {"text offset beyond the text file",
        [&](auto& jhr, auto& jdx) { PutU32(second(jhr, jdx) + 60, 0x7FFF0000u); }, 0, true},
       {"text length beyond the text file",
@@ -335,7 +338,8 @@ TEST_F(JamReadTest, DamagedFilesAreReadWithinTheirBounds) {
 
     auto jam = OpenJam(base);
     jam->SeekFrom(2);
-    ASSERT_TRUE(jam->SeekSucceeded());
+    ASSERT_EQ(jam->SeekSucceeded(), !c.passed_over);
+    if (c.passed_over) jam->SetCurrentPosition(2);
     jam->LoadHeader();
     EXPECT_EQ(jam->status(), c.load_status);
     const std::vector<std::string> lines = AllLines(*jam);

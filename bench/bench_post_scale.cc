@@ -114,30 +114,36 @@ PostFigures TimePosts(const std::string& area_id, const std::string& text_file, 
   return f;
 }
 
-// Fido: the number scan, and a plain listing of the same names, median of runs.
+// Fido: the number scan, a plain listing of the same names (readdir, nothing
+// else) and a listing with a stat per entry (what a directory search does),
+// median of runs.
 struct ListingFigures {
   double scan_us = 0;
-  double names_us = 0;  // the names, read by the standard library
+  double names_us = 0;
+  double stat_us = 0;
 };
 
 ListingFigures TimeListing(const std::string& dir, int runs) {
   ListingFigures l;
-  std::vector<double> scans, names;
+  std::vector<double> scans, names, stats;
   msgbase::FidoNumberMap map;
+  std::vector<std::string> seen;
+  std::vector<platform::DirEntry> entries;
   for (int i = 0; i < runs; ++i) {
     auto t0 = Clock::now();
     map.Scan(dir);
     auto t1 = Clock::now();
-    std::vector<std::string> seen;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-      seen.push_back(e.path().filename().string());
-    }
+    platform::ListNames(dir, &seen);
     auto t2 = Clock::now();
+    platform::FindFiles(dir, "*.*", 0, &entries);
+    auto t3 = Clock::now();
     scans.push_back(Micros(t0, t1));
     names.push_back(Micros(t1, t2));
+    stats.push_back(Micros(t2, t3));
   }
   l.scan_us = Median(scans);
   l.names_us = Median(names);
+  l.stat_us = Median(stats);
   return l;
 }
 
@@ -257,15 +263,21 @@ int main(int argc, char** argv) {
   }
   if (!fido_rows.empty()) {
     std::printf("\n### Fido: the number scan against a listing of the same directory\n\n");
-    std::printf("Scan: the names read once, no file opened or stat'ed. Listing: the same "
-                "directory's names read by the C++ standard library. Median of 21-51 runs.\n\n");
-    std::printf("| Messages | us per post | Scan us | Listing us | Scan / listing | Target 2.0 "
-                "| Scan ns per name |\n");
-    std::printf("|---:|---:|---:|---:|---:|---|---:|\n");
+    std::printf("Scan: the message numbers from the directory's names, no file opened or stat'ed. "
+                "Listing: the same names read plainly (readdir), and with a stat per entry (a "
+                "directory search). Growth: what a post costs more than in the empty directory. "
+                "Median of 21-51 runs.\n\n");
+    std::printf("| Messages | us per post | Growth us | Scan us | Listing us | Listing with stat us "
+                "| Scan / listing | Growth / listing | Target 2.0 | Scan ns per name |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|\n");
+    const double empty_post = fido_rows.front().post_us;
     for (const FidoRow& r : fido_rows) {
-      const double ratio = r.listing.names_us > 0 ? r.listing.scan_us / r.listing.names_us : 0;
-      std::printf("| %u | %.1f | %.1f | %.1f | %.2f | %s | %.0f |\n", r.n, r.post_us, r.listing.scan_us,
-                  r.listing.names_us, ratio, ratio <= 2.0 ? "met" : "MISSED",
+      const double growth = r.post_us - empty_post;
+      const double scan_ratio = r.listing.names_us > 0 ? r.listing.scan_us / r.listing.names_us : 0;
+      const double growth_ratio = r.listing.names_us > 0 ? growth / r.listing.names_us : 0;
+      std::printf("| %u | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %s | %.0f |\n", r.n, r.post_us,
+                  growth, r.listing.scan_us, r.listing.names_us, r.listing.stat_us, scan_ratio,
+                  growth_ratio, r.n == 0 ? "" : (scan_ratio <= 2.0 && growth_ratio <= 2.0 ? "met" : "MISSED"),
                   r.listing.scan_us * 1000 / r.names);
     }
   }

@@ -12,13 +12,17 @@
 //   2. takes the ends of msghdr.bbs, msgtoidx.bbs, msgidx.bbs and msgtxt.bbs as
 //      they are now, and checks that the text file has room and that a message
 //      number is left;
-//   3. appends the header, the recipient record, the index record, the text blocks
-//      and, for mail waiting for export, the header record number to echomail.bbs
-//      or netmail.bbs;
+//   3. appends the text blocks, the header, the recipient record, the index
+//      record (readers find messages through the index, so it comes last) and,
+//      for mail waiting for export, the header record number to echomail.bbs or
+//      netmail.bbs;
 //   4. writes the counters record back (highest number, total, board count), and
 //      only then releases the lock.
-// A write that fails cuts every file back to the size it had in step 2 and the
-// lock is released without writing the counters: the base stays as it was.
+// A write that fails cuts every file back to the size it had in step 2 (and
+// takes back its export entry) and the lock is released without writing the
+// counters: the base stays as it was. Records that a writer which died inside
+// its save left behind the counters are cut off under the lock before step 2
+// (see hudson_unfinished_save.cc).
 // The written data is forced to disk after the release.
 //
 // DeleteCurrent takes the same lock, re-reads the counters and the header, writes
@@ -27,7 +31,8 @@
 //
 // OpenArea checks the file sizes without the lock. Because a writer appends the
 // three records of a message one after the other, a check that fails is repeated
-// under the lock before the base is called inconsistent (5000). A base found with
+// under the lock before the base is called inconsistent (5000); under the lock
+// a dead writer's records are taken back first. A base found with
 // none of its files is created (see hudson_files.h) so that two programs creating
 // it at the same moment never empty each other's files.
 #include "msgbase/hudson/hudson_base.h"
@@ -82,6 +87,11 @@ uint16_t HudsonBase::RecheckUnderLock() {
   if (!ResetRetry(info, kInfoSize, kModeReadWriteDenyNone)) return kHudsonInconsistent;
   uint16_t result = kHudsonInconsistent;
   if (LockRegionRetry(info, kLockOffset, kLockLength) == 0) {
+    // Still failing under the lock: a writer died between two records.
+    if (CheckHudsonFiles(directory_) != 0 && OpenFiles() == 0) {
+      if (ReadCounters()) TakeBackUnfinishedSave();
+      for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) CloseChecked(*f);
+    }
     if (CheckHudsonFiles(directory_) == 0) result = 0;
     UnlockRegion(info, kLockOffset, kLockLength);
   }
@@ -375,8 +385,9 @@ uint16_t HudsonBase::SaveMessage() {
   uint64_t old_sizes[4] = {0, 0, 0, 0};  // msgidx, msgtoidx, msgtxt, msghdr in records
   bool wrote = false;
   uint16_t new_record = 0;
+  result = TakeBackUnfinishedSave();
   InfoRecord counters = counters_;
-  result = SeekHudsonEnds();
+  if (result == 0) result = SeekHudsonEnds();
   if (result == 0) {
     SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
     for (int i = 0; i < 4 && result == 0; ++i) {
@@ -397,9 +408,14 @@ uint16_t HudsonBase::SaveMessage() {
       uint16_t& count = counters.board_count[header_.board - 1];
       count = static_cast<uint16_t>(count + 1);
     }
+    // The text first and the index record last: a reader finds messages
+    // through msgidx.bbs, so it never meets a header whose text is not there.
+    wrote = true;
+    if (!WriteBlockRetry(text_file_, text_.get(), header_.block_count)) result = LastFileError();
+  }
+  if (result == 0) {
     uint8_t record[kHeaderSize];
     EncodeHeader(header_, record);
-    wrote = true;
     if (!WriteBlockRetry(header_file_, record, 1)) result = LastFileError();
   }
   if (result == 0 && !WriteBlockRetry(to_index_, header_.to_name.data(), 1)) {
@@ -410,13 +426,11 @@ uint16_t HudsonBase::SaveMessage() {
     EncodeIndex(IndexRecord{header_.number, header_.board}, record);
     if (!WriteBlockRetry(index_, record, 1)) result = LastFileError();
   }
-  if (result == 0 && !WriteBlockRetry(text_file_, text_.get(), header_.block_count)) {
-    result = LastFileError();
-  }
+  const char* export_list = nullptr;
   if (result == 0 && echo_ && (mail_kind_ == kMailEcho || mail_kind_ == kMailNet)) {
     int64_t list_size = -1;
-    result = AppendExportEntry(mail_kind_ == kMailEcho ? kEchoMailName : kNetMailName,
-                               new_record, &list_size);
+    export_list = mail_kind_ == kMailEcho ? kEchoMailName : kNetMailName;
+    result = AppendExportEntry(export_list, new_record, &list_size);
   }
   if (result == 0) {
     InfoRecord before = counters_;
@@ -427,6 +441,7 @@ uint16_t HudsonBase::SaveMessage() {
         // the lock is still held.
         counters_ = before;
         RollBack(old_sizes);
+        if (export_list != nullptr) TrimExportList(export_list, new_record);
         result = kHudsonLockFailed;
       }
       if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) result = kHudsonLockFailed;

@@ -139,6 +139,9 @@ class HudsonBase final : public MsgBase {
   uint16_t SeekHudsonEnds();
   uint16_t AppendExportEntry(const char* list_name, uint16_t record_number, int64_t* old_size);
   void RollBack(const uint64_t old_sizes[4]);
+  uint16_t TakeBackUnfinishedSave();
+  uint16_t TrimExportList(const char* list_name, uint64_t first_cut);
+  bool ReadHeaderAt(uint64_t record, hudson::HeaderRecord* out);
   uint8_t* Block(size_t k) { return text_.get() + k * hudson::kBlockSize; }
   void NormaliseReadCursor();
   bool IndexAt(uint32_t record, bool backward, hudson::IndexRecord* out);

@@ -15,7 +15,10 @@
 // the reused frame is taken out of the free chain and its header written, and
 // the link from the old last message frame comes last. Only then do the base
 // header and the index in memory count the message. A frame whose link could
-// not be written is left on no chain and is never counted.
+// not be written is left on no chain and is never counted. A link behind the
+// base header's last frame to a whole message frame that links back and ends
+// the chain is what a writer killed before its release left: the next save
+// takes it back (that frame is then on no chain) instead of refusing the area.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -193,6 +196,7 @@ class SquishBase : public MsgBase {
   // Saving (squish_post.cc).
   uint16_t SaveLocked();
   void PurgeToMaximum();
+  bool TakeBackDeadLink(SquishFrameHeader* last);
   void SetAttribute(uint32_t bit, bool on);
 
   // Reading (squish_read.cc).

@@ -113,7 +113,8 @@ uint16_t SquishBase::SaveLocked() {
   // The end of the message chain, which the new frame will be linked behind.
   SquishFrameHeader last;
   if (header_.last_frame != 0) {
-    if (CheckedFrame(header_.last_frame, kSquishFrameMessage, &last) != 0 || last.next != 0) {
+    if (CheckedFrame(header_.last_frame, kSquishFrameMessage, &last) != 0 ||
+        (last.next != 0 && !TakeBackDeadLink(&last))) {
       status_ = kSquishErrDamaged;
       return kSquishErrDamaged;
     }
@@ -167,8 +168,18 @@ uint16_t SquishBase::SaveLocked() {
     }
   } else {
     // A new frame at the end of the file. Bytes behind the base header's end of
-    // file (left by a writer that stopped half-way) are not written over.
-    uint64_t place = std::max<uint64_t>({header_.end_of_file, data_size_, header_length_});
+    // file were left by a writer that died before its release (a frame cut
+    // short, or one whose link was taken back above): nothing counts them, and
+    // no other writer is at work while the lock is held, so they are cut off
+    // and the frames stay laid end to end.
+    uint64_t place = std::max<uint64_t>(header_.end_of_file, header_length_);
+    if (data_size_ > place) {
+      if (!SeekChecked(data_, place) || !TruncateChecked(data_)) {
+        status_ = LastFileError();
+        return status_;
+      }
+      data_size_ = place;
+    }
     if (place + head + needed > UINT32_MAX) {
       status_ = platform::kDosDiskWriteError;
       return status_;
@@ -217,6 +228,22 @@ uint16_t SquishBase::SaveLocked() {
   PurgeToMaximum();
   current_ = header_.message_count;
   return 0;
+}
+
+// The link from the last message frame is written just before the index and
+// the base header. A writer that died in between left the chain running on
+// to its frame (whole: it was written before the link), which the base header
+// and the index do not count, so its save never happened. Under the lock that
+// link is taken back: the frame stays on no chain, and this save links behind
+// the frame the base header names. Anything else behind the last frame is damage.
+bool SquishBase::TakeBackDeadLink(SquishFrameHeader* last) {
+  SquishFrameHeader dead;
+  if (CheckedFrame(last->next, kSquishFrameMessage, &dead) != 0 || dead.prev != header_.last_frame ||
+      dead.next != 0) {
+    return false;
+  }
+  last->next = 0;
+  return WriteFrame(header_.last_frame, *last) == 0;
 }
 
 void SquishBase::PurgeToMaximum() {

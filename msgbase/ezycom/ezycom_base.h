@@ -13,6 +13,8 @@
 //      found and written), the board's export flag byte (MSGEXPRT.BBS) and the
 //      board's count word (MSGCOUNT.BBS, read, plus 1, written) are updated;
 //   4. the text file is closed, which releases the hold.
+// A text or header write that fails part-way is taken back before the close:
+// both files are cut to the lengths they had in steps 1 and 2.
 // So two writers of one board never interleave texts or header records, and the
 // count is never read by one and written by the other. Writers of other boards
 // only meet in the root files: different bytes of MSGEXPRT.BBS and MSGCOUNT.BBS,

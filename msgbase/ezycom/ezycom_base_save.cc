@@ -79,10 +79,12 @@ uint16_t EzycomBase::SaveMessage() {
 
   error_ = 0;
   uint64_t text_end = 0;
+  bool text_end_known = false;
   if (!FileSizeChecked(text_write_file_, &text_end) || !SeekChecked(text_write_file_, text_end)) {
     error_ = LastFileError();
-  } else if (text_end > kMaxTextEnd - text_length_) {
-    error_ = platform::kDosDiskWriteError;
+  } else {
+    text_end_known = true;
+    if (text_end > kMaxTextEnd - text_length_) error_ = platform::kDosDiskWriteError;
   }
   header_.set_text_start(static_cast<uint32_t>(text_end));
   header_.set_text_length(text_length_);
@@ -90,16 +92,28 @@ uint16_t EzycomBase::SaveMessage() {
     error_ = LastFileError();
   }
   uint64_t records = 0;
+  bool header_tried = false;
   if (error_ == 0 &&
       (!FileSizeChecked(header_file_, &records) || !SeekChecked(header_file_, records))) {
     error_ = LastFileError();
   }
   if (error_ == 0) {
-    if (!WriteBlockRetry(header_file_, header_.bytes(), 1) || !FileSizeChecked(header_file_, &records)) {
+    header_tried = true;
+    uint64_t now = 0;
+    if (!WriteBlockRetry(header_file_, header_.bytes(), 1) || !FileSizeChecked(header_file_, &now)) {
       error_ = LastFileError();
     } else {
-      current_ = static_cast<uint32_t>(records);
+      current_ = static_cast<uint32_t>(now);
     }
+  }
+  if (error_ != 0) {
+    // A write that failed part-way is taken back while the text file is still
+    // held deny-write, so no other writer of the board is between the two: no
+    // text bytes without a header, no header record cut short.
+    const uint16_t first = error_;
+    if (text_end_known && SeekChecked(text_write_file_, text_end)) TruncateChecked(text_write_file_);
+    if (header_tried && SeekChecked(header_file_, records)) TruncateChecked(header_file_);
+    SetLastFileError(first);
   }
   // The shared root files: their failures cost neither the message nor the result.
   if (error_ == 0) {

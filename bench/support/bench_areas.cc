@@ -1,8 +1,12 @@
 #include "bench/support/bench_areas.h"
 
 #include <algorithm>
+#include <fstream>
 
+#include "bench/support/report_text.h"
 #include "msgbase/area/area_factory.h"
+#include "msgbase/fido/fido_header.h"
+#include "msgbase/fido/fido_number_map.h"
 #include "msgbase/hudson/hudson_records.h"
 #include "msgbase/shared_file.h"
 #include "msgbase/text_date.h"
@@ -123,6 +127,39 @@ bool FillHudson(const std::string& dir, uint32_t count, const std::string& text)
          toidx.Close().ok();
 }
 
+// Writes count messages into the *.msg directory dir, numbered on from its
+// highest number (2 in an empty one), each file a header and the text with its
+// NUL, as a tosser leaves them. (A post reads the whole directory to number its
+// message, so filling through MsgBase would take a time growing with the
+// square of the count.)
+bool FillFido(const std::string& dir, uint32_t count, const std::string& text) {
+  msgbase::FidoNumberMap map;
+  if (!map.ok() || map.Scan(dir) != 0) return false;
+  uint32_t first = map.Highest() == 0 ? 2 : map.Highest() + 1;
+  if (first + count > msgbase::kFidoHighestScanned + 1) return false;
+  msgbase::FidoHeader h;
+  h.from = "Kivo";
+  h.to = "All";
+  h.subject = "Statistics";
+  h.date_text = "17 Mar 26  06:30:00";
+  h.orig_net = 200;
+  h.orig_node = 300;
+  h.dest_net = 200;
+  h.attributes = msgbase::kFidoAttrLocal;
+  std::string bytes(msgbase::kFidoHeaderSize, '\0');
+  msgbase::EncodeFidoHeader(h, reinterpret_cast<uint8_t*>(bytes.data()));
+  bytes += text;
+  bytes += '\0';
+  // Written by the standard library: the platform's create looks for the name
+  // in every case first, which reads the whole directory for a new name.
+  for (uint32_t i = 0; i < count; ++i) {
+    std::ofstream out(dir + "/" + std::to_string(first + i) + ".msg", std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.good()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::vector<BenchFormat>& BenchFormats() {
@@ -173,6 +210,7 @@ bool PrepareArea(char letter, const std::string& dir) {
 bool FillArea(char letter, const std::string& dir, uint32_t count, const std::string& text) {
   if (count == 0) return true;
   if (letter == 'H') return FillHudson(dir, count, text);
+  if (letter == 'F') return FillFido(dir, count, text);
   msgbase::MsgBaseRef base;
   if (!msgbase::OpenMessageArea(BenchAreaId(letter, dir), base)) return false;
   const bool locked = base->LockArea();

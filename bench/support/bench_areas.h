@@ -3,7 +3,8 @@
 // quickly. Filling goes through MsgBase with the area's lock held across all
 // saves (one lock, one write-back), so that what is built is exactly what the
 // format writes; Hudson, whose every save forces its five files to disk, is
-// written record by record instead.
+// written record by record instead, and Fido file by file (every save reads
+// the whole directory).
 #pragma once
 #include <cstdint>
 #include <string>

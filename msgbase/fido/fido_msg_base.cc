@@ -259,9 +259,13 @@ uint16_t FidoMsgBase::RenameIntoPlace(uint32_t* number) {
     ReadNumbers();
     const uint32_t next = NextNumber();
     if (next == n) return code;
-    n = next;
-    // Posters that keep meeting at the same number fall out of step: a short
-    // pause of a random length, growing with the attempts.
+    // Posters that keep meeting at the same number fall out of step: each
+    // tries a number a random step above the highest (a gap in the numbers is
+    // harmless; without it a poster that reads a large directory slowly lost
+    // the race every time, and its message, among eight others), after a short
+    // pause of a random length, both growing with the attempts.
+    const uint32_t spread = static_cast<uint32_t>(backoff() % (1u + std::min(attempt, 7)));
+    n = std::min<uint32_t>(next + spread, kFidoHighestWritten);
     platform::SleepMilliseconds(static_cast<unsigned>(backoff() % (1u + std::min(attempt, 9))));
   }
   return code;

@@ -4,6 +4,7 @@
 // kivopost reported saved must be there whole and once, no message may be there
 // cut short, and the next poster must save at once: a dead poster's lock dies
 // with it.
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -73,7 +74,7 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
   saved.insert(first.begin(), first.end());
 
   long killed = 0, finished = 0, saves_seen = 0;
-  for (long round = 1; round <= kills; ++round) {
+  for (long round = 1; killed < kills && round <= 3 * kills; ++round) {
     std::string dir = tmp.Sub("batch" + std::to_string(round));
     std::vector<std::string> subjects = catalog.WriteBatch(dir, "r" + std::to_string(round), kBatchFiles);
     std::string out_path = tmp.Sub("out" + std::to_string(round));
@@ -83,6 +84,8 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
     SleepMicroseconds(std::uniform_int_distribution<long>(0, run_us)(random));
     ChildEnd end = KillAndReap(pid);
     (end.killed ? killed : finished) += 1;
+    // A batch that ended before the kill: kill sooner.
+    if (!end.killed) run_us = std::max(1000L, run_us * 3 / 4);
     std::vector<std::string> outcomes = SaveOutcomes(kivo_test::ReadString(out_path));
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(outcomes.size()) + " saves reported");
     for (size_t i = 0; i < outcomes.size(); ++i) {
@@ -120,6 +123,7 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
     faults = CompareWithCatalog(ReadArea(area.area_id(), nullptr, text_of), catalog, saved, maybe);
     ASSERT_TRUE(faults.empty()) << "after the next save:\n" << Join(faults);
   }
+  EXPECT_EQ(killed, kills) << "too few kills met a running poster";
   // The whole area once more, strictly for what the kills allow.
   std::vector<std::string> faults = CompareWithCatalog(ReadArea(area.area_id()), catalog, saved, maybe);
   EXPECT_TRUE(faults.empty()) << Join(faults);

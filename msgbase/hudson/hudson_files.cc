@@ -15,20 +15,33 @@ std::string HudsonFileName(std::string_view directory, std::string_view name) {
   return s;
 }
 
+namespace {
+
+// One look at a file of the base: its size, or -1 when it is not there as a
+// file (missing, or a directory), as FileExists would tell.
+int64_t FileSizeIfThere(const std::string& path) {
+  platform::DirEntry entry;
+  if (!platform::StatPath(path, &entry).ok()) return -1;
+  if (entry.attributes & platform::kAttrDirectory) return -1;
+  return static_cast<int64_t>(entry.size);
+}
+
+}  // namespace
+
+// One stat per file gives both whether it is there and its size.
 int CheckHudsonFiles(std::string_view directory) {
-  int state = FileExists(HudsonFileName(directory, kInfoName)) ? 0 : 1;
-  for (const char* name : {kHeaderName, kTextName, kIndexName, kToIndexName}) {
-    bool exists = FileExists(HudsonFileName(directory, name));
+  const int64_t info = FileSizeIfThere(HudsonFileName(directory, kInfoName));
+  const int64_t headers = FileSizeIfThere(HudsonFileName(directory, kHeaderName));
+  const int64_t text = FileSizeIfThere(HudsonFileName(directory, kTextName));
+  const int64_t index = FileSizeIfThere(HudsonFileName(directory, kIndexName));
+  const int64_t to_index = FileSizeIfThere(HudsonFileName(directory, kToIndexName));
+  int state = info >= 0 ? 0 : 1;
+  for (int64_t size : {headers, text, index, to_index}) {
+    const bool exists = size >= 0;
     if ((!exists && state == 0) || (exists && state == 1)) state = 2;
   }
   if (state != 0) return state;
-  if (FileSizeByName(HudsonFileName(directory, kInfoName)) != static_cast<int64_t>(kInfoSize)) {
-    return 2;
-  }
-  int64_t headers = FileSizeByName(HudsonFileName(directory, kHeaderName));
-  int64_t index = FileSizeByName(HudsonFileName(directory, kIndexName));
-  int64_t to_index = FileSizeByName(HudsonFileName(directory, kToIndexName));
-  if (headers < 0 || index < 0 || to_index < 0) return 2;
+  if (info != static_cast<int64_t>(kInfoSize)) return 2;
   int64_t n = headers / static_cast<int64_t>(kHeaderSize);
   if (index / static_cast<int64_t>(kIndexSize) != n) return 2;
   if (to_index / static_cast<int64_t>(kToIndexSize) != n) return 2;

@@ -7,6 +7,7 @@
 #include "msgbase/hudson/hudson_base.h"
 #include "msgbase/hudson/hudson_files.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "tests/msgbase/hudson/hudson_check.h"
 #include "tests/msgbase/hudson/hudson_test_util.h"
 #include "tests/support/temp_dir.h"
@@ -52,6 +53,19 @@ TEST(HudsonCheck, StatesOfTheFileSet) {
     }
     EXPECT_EQ(msgbase::hudson::CheckHudsonFiles(tmp.path() + "/"), c.want) << c.what;
   }
+}
+
+TEST(HudsonCheck, OneStatPerFileAndADirectoryIsNoFile) {
+  TempDir tmp;
+  for (const char* name : {"msginfo.bbs", "msghdr.bbs", "msgtxt.bbs", "msgidx.bbs", "msgtoidx.bbs"}) {
+    Fill(tmp.Sub(name), std::string(name) == "msginfo.bbs" ? 406 : 0);
+  }
+  platform::ResetCounters();
+  EXPECT_EQ(msgbase::hudson::CheckHudsonFiles(tmp.path() + "/"), 0);
+  EXPECT_EQ(platform::Counters().stats, 5u);  // whether each is there and its size, at once
+  std::filesystem::remove(tmp.Sub("msgidx.bbs"));
+  kivo_test::MakeDir(tmp.Sub("msgidx.bbs"));
+  EXPECT_EQ(msgbase::hudson::CheckHudsonFiles(tmp.path() + "/"), 2);
 }
 
 TEST(HudsonCreate, EmptyBaseInLowerCaseWithFirstCounters) {

@@ -27,12 +27,16 @@ int main(int argc, char** argv) {
     for (const fs::path& p : files) {
       std::ifstream in(p, std::ios::binary);
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      // libFuzzer never hands over a null pointer, not even for an empty input.
+      const size_t size = bytes.size();
+      bytes.push_back(0);
+      LLVMFuzzerTestOneInput(bytes.data(), size);
       ++count;
     }
   }
   // Also the empty input, which every target must take.
-  LLVMFuzzerTestOneInput(nullptr, 0);
+  static const uint8_t kNothing[1] = {0};
+  LLVMFuzzerTestOneInput(kNothing, 0);
   std::printf("replayed %zu inputs\n", count);
   return 0;
 }

@@ -74,6 +74,7 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
   saved.insert(first.begin(), first.end());
 
   long killed = 0, finished = 0, saves_seen = 0;
+  long one_post_us = run_us / kBatchFiles;  // kivopost posting one file, measured by each probe
   for (long round = 1; killed < kills && round <= 3 * kills; ++round) {
     std::string dir = tmp.Sub("batch" + std::to_string(round));
     std::vector<std::string> subjects = catalog.WriteBatch(dir, "r" + std::to_string(round), kBatchFiles);
@@ -84,8 +85,9 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
     SleepMicroseconds(std::uniform_int_distribution<long>(0, run_us)(random));
     ChildEnd end = KillAndReap(pid);
     (end.killed ? killed : finished) += 1;
-    // A batch that ended before the kill: kill sooner.
-    if (!end.killed) run_us = std::max(1000L, run_us * 3 / 4);
+    // A batch that ended before the kill: kill a little sooner from now on, but
+    // never only within the first post.
+    if (!end.killed) run_us = std::max(one_post_us, run_us * 19 / 20);
     std::vector<std::string> outcomes = SaveOutcomes(kivo_test::ReadString(out_path));
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(outcomes.size()) + " saves reported");
     for (size_t i = 0; i < outcomes.size(); ++i) {
@@ -113,7 +115,10 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
     // The next poster saves at once, whatever the dead one held.
     std::string probe_dir = tmp.Sub("probe" + std::to_string(round));
     std::vector<std::string> probe = catalog.WriteBatch(probe_dir, "p" + std::to_string(round), 1);
+    auto probe_started = std::chrono::steady_clock::now();
     kivo_test::RunResult next = kivo_test::Run(BinPath("kivopost"), {"-A" + area.area_id(), probe_dir + "/*.txt"}, in_tmp);
+    one_post_us = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - probe_started).count());
     ASSERT_EQ(SaveOutcomes(next.out), std::vector<std::string>{"Message Saved"})
         << next.out << "a save in this process gives " << SaveCodeHere(area.area_id()) << "\n"
         << Join(area.Check(Ordeal::kNone));

@@ -89,7 +89,8 @@ uint16_t HudsonBase::RecheckUnderLock() {
   if (LockRegionRetry(info, kLockOffset, kLockLength) == 0) {
     // Still failing under the lock: a writer died between two records.
     if (CheckHudsonFiles(directory_) != 0 && OpenFiles() == 0) {
-      if (ReadCounters()) TakeBackUnfinishedSave();
+      bool counted_more = false;
+      if (ReadCounters() && TakeBackUnfinishedSave(&counted_more) == 0 && counted_more) WriteCounters();
       for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) CloseChecked(*f);
     }
     if (CheckHudsonFiles(directory_) == 0) result = 0;
@@ -385,7 +386,8 @@ uint16_t HudsonBase::SaveMessage() {
   uint64_t old_sizes[4] = {0, 0, 0, 0};  // msgidx, msgtoidx, msgtxt, msghdr in records
   bool wrote = false;
   uint16_t new_record = 0;
-  result = TakeBackUnfinishedSave();
+  bool counted_more = false;  // written with this save's counters
+  result = TakeBackUnfinishedSave(&counted_more);
   InfoRecord counters = counters_;
   if (result == 0) result = SeekHudsonEnds();
   if (result == 0) {

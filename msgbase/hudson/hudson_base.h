@@ -139,7 +139,9 @@ class HudsonBase final : public MsgBase {
   uint16_t SeekHudsonEnds();
   uint16_t AppendExportEntry(const char* list_name, uint16_t record_number, int64_t* old_size);
   void RollBack(const uint64_t old_sizes[4]);
-  uint16_t TakeBackUnfinishedSave();
+  // *counted_more: whole messages were found behind the counters and counted
+  // into counters_ (which the caller then writes).
+  uint16_t TakeBackUnfinishedSave(bool* counted_more);
   uint16_t TrimExportList(const char* list_name, uint64_t first_cut);
   bool ReadHeaderAt(uint64_t record, hudson::HeaderRecord* out);
   uint8_t* Block(size_t k) { return text_.get() + k * hudson::kBlockSize; }

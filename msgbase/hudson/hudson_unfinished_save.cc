@@ -8,11 +8,12 @@
 // inconsistent), or a whole message numbered above the highest number (the next
 // save would give its number again). Under the lock no other writer is between
 // two records, so everything behind the last message the counters include is
-// such a leftover: it is cut off, msgtxt.bbs back to the first block of the
-// first header cut, and export entries naming cut records are taken off the
-// ends of the export lists. Text blocks of a writer killed before its header
-// are not known as such (another program may have put a rewritten text behind
-// the last one) and stay, unused.
+// such a leftover. Whole messages among them (all their records and their
+// text there) are counted: the counters take them in. The rest is cut off,
+// msgtxt.bbs back to the first block of the first header cut, and export
+// entries naming cut records are taken off the ends of the export lists. Text
+// blocks of a writer killed before its header are not known as such (another
+// program may have put a rewritten text behind the last one) and stay, unused.
 #include <algorithm>
 
 #include "msgbase/hudson/hudson_base.h"
@@ -53,7 +54,8 @@ uint16_t HudsonBase::TrimExportList(const char* list_name, uint64_t first_cut) {
   return result;
 }
 
-uint16_t HudsonBase::TakeBackUnfinishedSave() {
+uint16_t HudsonBase::TakeBackUnfinishedSave(bool* counted_more) {
+  *counted_more = false;
   uint64_t bytes[4] = {0, 0, 0, 0};
   SharedFile* files[] = {&header_file_, &to_index_, &index_, &text_file_};
   const size_t sizes[] = {kHeaderSize, kToIndexSize, kIndexSize, kBlockSize};
@@ -77,6 +79,32 @@ uint16_t HudsonBase::TakeBackUnfinishedSave() {
   // (a counted message without its records, records beyond the headers) is not
   // a dead writer's and is left for the open to call inconsistent.
   if (to_index < keep || index < keep || to_index > headers || index > headers) return 0;
+
+  // Whole messages behind the counters (all three records there, the text
+  // inside msgtxt.bbs, the numbers rising) are counted instead: the writer
+  // died after writing them, before the counters, and nothing of them is lost.
+  const uint64_t all_three = std::min({headers, to_index, index});
+  const uint64_t text_blocks = bytes[3] / kBlockSize;
+  while (keep < all_three) {
+    HeaderRecord h;
+    if (!ReadHeaderAt(keep, &h)) return LastFileError();
+    const bool rising = keep == 0 || h.number > last.number;
+    if (!rising || h.number == 0xFFFF || h.block_count == 0 || h.block_count > kMaxBlocks ||
+        uint64_t{h.first_block} + h.block_count > text_blocks) {
+      break;
+    }
+    counters_.high_number = h.number;
+    if ((h.attributes & kAttrDeleted) == 0) {
+      counters_.total = static_cast<uint16_t>(counters_.total + 1);
+      if (h.board >= 1 && h.board <= kBoards) {
+        uint16_t& count = counters_.board_count[h.board - 1];
+        count = static_cast<uint16_t>(count + 1);
+      }
+    }
+    *counted_more = true;
+    last = h;
+    ++keep;
+  }
   bool whole = true;
   for (int i = 0; i < 3; ++i) whole = whole && bytes[i] == keep * sizes[i];
   if (whole && bytes[3] % kBlockSize == 0) return 0;

@@ -57,6 +57,15 @@ void WriteFiles(const std::string& dir, const Files& files) {
   }
 }
 
+// After how many writes of the order the message is there for readers, and
+// stays after the next save.
+size_t WholeAfter(const std::string& format) {
+  if (format == "hudson") return 4;  // the index record: the counters take it in
+  if (format == "jam") return 3;     // the header
+  if (format == "ezycom") return 2;  // the header
+  return 4;                          // Squish: the base header (a frame only linked is taken back)
+}
+
 // The writes of one save, in the order the format makes them.
 std::vector<Write> WritingOrder(const std::string& format, const Files& before) {
   if (format == "hudson") {
@@ -125,6 +134,7 @@ TEST_P(DeadWriter, EveryMomentOfASaveIsSurvived) {
       if (bytes.size() < to) bytes.resize(to);
       bytes.replace(from, to - from, full.substr(from, to - from));
       if (!half) state = dead;
+      const size_t writes_done = half ? k : k + 1;
       SCOPED_TRACE("killed " + std::string(half ? "in the middle of" : "after") + " write " +
                    std::to_string(k + 1) + " (" + w.file + ")");
 
@@ -147,7 +157,7 @@ TEST_P(DeadWriter, EveryMomentOfASaveIsSurvived) {
         }
         EXPECT_EQ(count["first"], 1);
         EXPECT_EQ(count["second"], 1);
-        EXPECT_LE(count["dead"], 1);
+        EXPECT_EQ(count["dead"], writes_done >= WholeAfter(format) ? 1 : 0);
         EXPECT_EQ(count["next"], with_next ? 1 : 0);
       };
       check_messages(seen, false);

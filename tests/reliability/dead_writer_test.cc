@@ -14,6 +14,7 @@
 #include "msgbase/area/area_factory.h"
 #include "msgbase/squish/squish_records.h"
 #include "tests/reliability/area_formats.h"
+#include "tests/reliability/soak_settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace reliability {
@@ -119,6 +120,7 @@ TEST_P(DeadWriter, EveryMomentOfASaveIsSurvived) {
   ASSERT_EQ(replayed, after) << "the writing order of " << format << " misses a write";
 
   Files state = before;
+  int states = 0;
   for (size_t k = 0; k < order.size(); ++k) {
     for (bool half : {true, false}) {
       const Write& w = order[k];
@@ -138,6 +140,7 @@ TEST_P(DeadWriter, EveryMomentOfASaveIsSurvived) {
       SCOPED_TRACE("killed " + std::string(half ? "in the middle of" : "after") + " write " +
                    std::to_string(k + 1) + " (" + w.file + ")");
 
+      ++states;
       kivo_test::TempDir run;
       TestArea again(format, run.path());
       std::filesystem::remove_all(again.files_dir());
@@ -168,6 +171,7 @@ TEST_P(DeadWriter, EveryMomentOfASaveIsSurvived) {
       check_messages(ReadArea(again.area_id()), true);
     }
   }
+  RecordFigure("deadwriter " + format + " states=" + std::to_string(states));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, DeadWriter, ::testing::Values("hudson", "jam", "squish", "ezycom"),

@@ -50,7 +50,7 @@ int RunKivo(const std::vector<std::string>& args, Console& console) {
     return 0;
   }
   if (command.kind == Command::kVersion) {
-    console.out().WriteLine(std::string("kivo ") + kVersionText);
+    console.out().WriteLine(kVersionText);
     return 0;
   }
   RunState st(console);

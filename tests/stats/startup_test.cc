@@ -172,7 +172,7 @@ TEST_F(StartupTest, UsageScreen) {
   // -h needs no file at all.
   ASSERT_EQ(::unlink(Path("kivo.cfg").c_str()), 0);
   EXPECT_EQ(Kivo({"-h"}).out, kUsage);
-  EXPECT_EQ(Kivo({"--version"}).out, "kivo 1.0b\n");
+  EXPECT_EQ(Kivo({"--version"}).out, "1.0b\n");
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
   ASSERT_EQ(SaveOutcomes(whole.out), std::vector<std::string>(kBatchFiles, "Message Saved")) << whole.out;
   saved.insert(first.begin(), first.end());
 
-  long killed = 0, finished = 0, saves_seen = 0;
+  long killed = 0, finished = 0, saves_seen = 0, misses = 0;
   long one_post_us = run_us / kBatchFiles;  // kivopost posting one file, measured by each probe
-  for (long round = 1; killed < kills && round <= 3 * kills; ++round) {
+  for (long round = 1; killed < kills && round <= 12 * kills; ++round) {
     std::string dir = tmp.Sub("batch" + std::to_string(round));
     std::vector<std::string> subjects = catalog.WriteBatch(dir, "r" + std::to_string(round), kBatchFiles);
     std::string out_path = tmp.Sub("out" + std::to_string(round));
@@ -85,9 +85,14 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
     SleepMicroseconds(std::uniform_int_distribution<long>(0, run_us)(random));
     ChildEnd end = KillAndReap(pid);
     (end.killed ? killed : finished) += 1;
-    // A batch that ended before the kill: kill a little sooner from now on, but
-    // never only within the first post.
-    if (!end.killed) run_us = std::max(one_post_us, run_us * 19 / 20);
+    // A batch that ended before the kill: kill sooner from now on. On a busy
+    // machine the first batch may have taken far longer than the later ones, so
+    // the window halves each time (never below one post, unless one post is all
+    // it takes to miss again).
+    if (!end.killed) {
+      misses += 1;
+      run_us = misses > 2 ? std::max(1000L, run_us / 2) : std::max(one_post_us, run_us / 2);
+    }
     std::vector<std::string> outcomes = SaveOutcomes(kivo_test::ReadString(out_path));
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(outcomes.size()) + " saves reported");
     for (size_t i = 0; i < outcomes.size(); ++i) {

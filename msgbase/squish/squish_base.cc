@@ -194,6 +194,23 @@ bool SquishBase::UnlockArea() {
   return true;
 }
 
+uint16_t SquishBase::UnderUpdateLock(const std::function<uint16_t()>& work) {
+  const bool took = !locked_;
+  if (took) {
+    LockArea();
+    if (!locked_) {
+      status_ = kSquishErrLock;
+      return kSquishErrLock;
+    }
+  }
+  uint16_t rc = work();
+  if (took) {
+    UnlockArea();
+    if (rc == 0) rc = unlock_code_;
+  }
+  return rc;
+}
+
 uint32_t SquishBase::IndexCount() const {
   if (!index_) return 0;
   return std::min(index_loaded_, header_.message_count);

@@ -193,6 +193,13 @@ class SquishBase : public MsgBase {
   uint16_t DeleteLocked(uint32_t unique_id);
   void NoteFreeFrame(uint32_t offset, uint32_t room);
 
+  // Runs work under the update lock: takes it unless this object holds it
+  // already (kSquishErrLock when it cannot be had), and when it took it, releases
+  // it afterwards, so that a change counts only once the release has written the
+  // index and the base header back (squish_base.cc).
+  uint16_t UnderUpdateLock(const std::function<uint16_t()>& work);
+  uint16_t RewriteLocked();
+
   // Saving (squish_post.cc).
   uint16_t SaveLocked();
   void PurgeToMaximum();

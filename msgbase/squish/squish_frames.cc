@@ -159,21 +159,7 @@ void SquishBase::NoteFreeFrame(uint32_t offset, uint32_t room) {
 }
 
 uint16_t SquishBase::DeleteByUniqueId(uint32_t unique_id) {
-  bool took = false;
-  if (!locked_) {
-    LockArea();
-    if (!locked_) {
-      status_ = kSquishErrLock;
-      return kSquishErrLock;
-    }
-    took = true;
-  }
-  uint16_t rc = DeleteLocked(unique_id);
-  if (took) {
-    UnlockArea();
-    if (rc == 0) rc = unlock_code_;
-  }
-  return rc;
+  return UnderUpdateLock([&] { return DeleteLocked(unique_id); });
 }
 
 uint16_t SquishBase::DeleteLocked(uint32_t unique_id) {

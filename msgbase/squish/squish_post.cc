@@ -76,22 +76,8 @@ uint16_t SquishBase::SaveMessage() {
   message_.date_written = SquishStamp(SquishPack(written));
   message_.date_arrived = SquishStamp(NowPacked());
 
-  bool took = false;
-  if (!locked_) {
-    LockArea();
-    if (!locked_) {
-      status_ = kSquishErrLock;
-      return kSquishErrLock;
-    }
-    took = true;
-  }
-  uint16_t rc = SaveLocked();
-  if (took) {
-    UnlockArea();
-    // The message is only stored once the index and the base header say so.
-    if (rc == 0) rc = unlock_code_;
-  }
-  return rc;
+  // The message is only stored once the index and the base header say so.
+  return UnderUpdateLock([this] { return SaveLocked(); });
 }
 
 uint16_t SquishBase::SaveLocked() {

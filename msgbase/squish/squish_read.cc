@@ -215,15 +215,12 @@ uint16_t SquishBase::RewriteHeader() {
     status_ = kSquishErrDamaged;  // no message loaded: nothing to write
     return status_;
   }
-  bool took = false;
-  if (!locked_) {
-    LockArea();
-    if (!locked_) {
-      status_ = kSquishErrLock;
-      return status_;
-    }
-    took = true;
-  }
+  status_ = UnderUpdateLock([this] { return RewriteLocked(); });
+  return status_;
+}
+
+// The header of the loaded message written back, under the lock.
+uint16_t SquishBase::RewriteLocked() {
   uint16_t rc = stale_code_;
   if (rc == 0 && !ReadIndexRecords()) rc = status_ != 0 ? status_ : kSquishErrNoIndex;
   uint32_t at = 0;
@@ -252,11 +249,6 @@ uint16_t SquishBase::RewriteHeader() {
       MarkIndexDirty(at);
     }
   }
-  if (took) {
-    UnlockArea();
-    if (rc == 0) rc = unlock_code_;
-  }
-  status_ = rc;
   return rc;
 }
 

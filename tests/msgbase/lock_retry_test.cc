@@ -2,9 +2,6 @@
 // operations keep trying: a forked child holds a byte range (or a deny-write
 // open) until the parent tells it to let go. The pauses between attempts go
 // through the sleep seam, so they are counted instead of waited for.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 
@@ -13,62 +10,13 @@
 #include "msgbase/shared_file.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "tests/support/holder_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace msgbase {
 namespace {
 
 using kivo_test::TempDir;
-
-// A child process that takes a hold with hold(), answers 'r' (held) or 'f', lets
-// go when told and answers 'd'. It runs no test assertions.
-class Holder {
- public:
-  explicit Holder(const std::function<bool(SharedFile&)>& hold) {
-    int down[2], up[2];
-    if (pipe(down) != 0 || pipe(up) != 0) {
-      ADD_FAILURE() << "pipe";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(down[1]);
-      close(up[0]);
-      SharedFile f;
-      char c = hold(f) ? 'r' : 'f';
-      (void)!write(up[1], &c, 1);
-      if (read(down[0], &c, 1) == 1) {
-        (void)CloseChecked(f);  // closing the handle drops its lock and its deny-write hold
-        c = 'd';
-        (void)!write(up[1], &c, 1);
-      }
-      _exit(0);
-    }
-    close(down[0]);
-    close(up[1]);
-    to_child_ = down[1];
-    from_child_ = up[0];
-  }
-  ~Holder() {
-    if (to_child_ >= 0) close(to_child_);
-    if (from_child_ >= 0) close(from_child_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-  bool Holds() { return Next() == 'r'; }
-  bool Release() {
-    const char c = 'g';
-    return write(to_child_, &c, 1) == 1 && Next() == 'd';
-  }
-
- private:
-  char Next() {
-    char c = 0;
-    return read(from_child_, &c, 1) == 1 ? c : 0;
-  }
-  pid_t pid_ = -1;
-  int to_child_ = -1;
-  int from_child_ = -1;
-};
 
 // The sleep seam: counts pauses, checks their length, and can run an action at
 // a given pause (the other program letting go while we wait).
@@ -103,9 +51,10 @@ class LockRetryTest : public ::testing::Test {
 };
 
 TEST_F(LockRetryTest, LockRegionRetryGetsTheLockOnceTheOtherProgramLetsGo) {
-  Holder child([&](SharedFile& f) {
-    return OpenShared(f, path_, kModeReadWriteDenyNone) && LockRegion(f, 406, 1) == 0;
-  });
+  SharedFile held;  // the child's copy holds; closing it lets go
+  kivo_test::HolderProcess child([&] {
+    return OpenShared(held, path_, kModeReadWriteDenyNone) && LockRegion(held, 406, 1) == 0;
+  }, [&] { (void)CloseChecked(held); });
   ASSERT_TRUE(child.Holds());
 
   SharedFile f;
@@ -127,9 +76,10 @@ TEST_F(LockRetryTest, LockRegionRetryGetsTheLockOnceTheOtherProgramLetsGo) {
 }
 
 TEST_F(LockRetryTest, LockRegionRetryGivesUpWith33After150Attempts) {
-  Holder child([&](SharedFile& f) {
-    return OpenShared(f, path_, kModeReadWriteDenyNone) && LockRegion(f, 0, 1) == 0;
-  });
+  SharedFile held;  // the child's copy holds; closing it lets go
+  kivo_test::HolderProcess child([&] {
+    return OpenShared(held, path_, kModeReadWriteDenyNone) && LockRegion(held, 0, 1) == 0;
+  }, [&] { (void)CloseChecked(held); });
   ASSERT_TRUE(child.Holds());
 
   SharedFile f;
@@ -157,7 +107,8 @@ TEST_F(LockRetryTest, LockRegionRetryWithoutAConflictDoesNotPause) {
 
 TEST_F(LockRetryTest, ResetRetryWaitsForADenyWriteHold) {
   constexpr uint8_t kDenyWrite = 0x22;
-  Holder child([&](SharedFile& f) { return OpenShared(f, path_, kDenyWrite); });
+  SharedFile held;  // the child's copy holds; closing it lets go
+  kivo_test::HolderProcess child([&] { return OpenShared(held, path_, kDenyWrite); }, [&] { (void)CloseChecked(held); });
   ASSERT_TRUE(child.Holds());
 
   PauseCounter pauses;
@@ -172,7 +123,8 @@ TEST_F(LockRetryTest, ResetRetryWaitsForADenyWriteHold) {
 
 TEST_F(LockRetryTest, ResetRetryGivesUpWith5After150Attempts) {
   constexpr uint8_t kDenyWrite = 0x22;
-  Holder child([&](SharedFile& f) { return OpenShared(f, path_, kDenyWrite); });
+  SharedFile held;  // the child's copy holds; closing it lets go
+  kivo_test::HolderProcess child([&] { return OpenShared(held, path_, kDenyWrite); }, [&] { (void)CloseChecked(held); });
   ASSERT_TRUE(child.Holds());
 
   PauseCounter pauses;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "tests/support/holder_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,70 +19,7 @@ namespace {
 using kivo_test::TempDir;
 using platform::File;
 
-// A forked child that takes a hold on a file, reports one byte when it holds it
-// ('r') or could not ('f'), lets go when told to and reports 'd'. The child
-// runs no test code: it only reports through the pipe.
-class HolderProcess {
- public:
-  // hold runs in the child: returns true when the hold is taken. release lets go.
-  HolderProcess(const std::function<bool()>& hold, const std::function<void()>& release) {
-    int down[2], up[2];
-    if (pipe(down) != 0 || pipe(up) != 0) {
-      ADD_FAILURE() << "pipe";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(down[1]);
-      close(up[0]);
-      char c = hold() ? 'r' : 'f';
-      (void)!write(up[1], &c, 1);
-      if (read(down[0], &c, 1) == 1) {
-        release();
-        c = 'd';
-        (void)!write(up[1], &c, 1);
-        (void)!read(down[0], &c, 1);  // until the parent closes the pipe
-      }
-      _exit(0);
-    }
-    close(down[0]);
-    close(up[1]);
-    to_child_ = down[1];
-    from_child_ = up[0];
-  }
-  ~HolderProcess() {
-    if (to_child_ >= 0) close(to_child_);
-    if (from_child_ >= 0) close(from_child_);
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-  // Waits for the child's report of its hold.
-  bool Holds() { return Next() == 'r'; }
-  // Tells the child to let go and waits until it has.
-  bool Release() {
-    char c = 'g';
-    if (write(to_child_, &c, 1) != 1) return false;
-    return Next() == 'd';
-  }
-  // Ends the child without letting go by itself.
-  void Kill() {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  char Next() {
-    char c = 0;
-    return read(from_child_, &c, 1) == 1 ? c : 0;
-  }
-  pid_t pid_ = -1;
-  int to_child_ = -1;
-  int from_child_ = -1;
-};
+using kivo_test::HolderProcess;
 
 class LockTest : public ::testing::Test {
  protected:

@@ -38,10 +38,11 @@ std::string Cut(std::string_view s, size_t max) {
 
 bool IsZero(const NetAddress& a) { return a == NetAddress{}; }
 
-// One attempt to open an existing file read-write, deny-none.
-bool OpenOnce(SharedFile& f, const std::string& name, size_t record_size) {
+// One attempt to open an existing file deny-none, read-write or (read_only)
+// for reading.
+bool OpenOnce(SharedFile& f, const std::string& name, size_t record_size, bool read_only) {
   if (!AssignChecked(f, name)) return false;
-  platform::IoStatus st = f.handle.Open(f.name, kModeReadWriteDenyNone);
+  platform::IoStatus st = f.handle.Open(f.name, read_only ? kModeReadDenyNone : kModeReadWriteDenyNone);
   f.record_size = record_size;
   SetLastFileError(st.code());
   return st.ok();
@@ -97,15 +98,15 @@ uint16_t JamBase::OpenArea() {
   lock_count_ = 0;
   lock_held_ = false;
   uint16_t result = 0;
-  if (!OpenOnce(header_file_, FileName(kJamHeaderExt), 1)) {
+  if (!OpenOnce(header_file_, FileName(kJamHeaderExt), 1, read_only_)) {
     result = ErrorOr(platform::kDosFileNotFound);
   } else if (!SeekChecked(header_file_, 0) ||
              !ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
     // A header file shorter than its 1024-byte block fails here.
     result = ErrorOr(platform::kDosDiskReadError);
-  } else if (!OpenOnce(text_file_, FileName(kJamTextExt), 1)) {
+  } else if (!OpenOnce(text_file_, FileName(kJamTextExt), 1, read_only_)) {
     result = ErrorOr(platform::kDosFileNotFound);
-  } else if (!OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize)) {
+  } else if (!OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize, read_only_)) {
     result = ErrorOr(platform::kDosFileNotFound);
   }
   window_start_ = -10;

@@ -68,16 +68,17 @@ uint16_t SquishBase::WriteBaseHeader() {
 }
 
 uint16_t SquishBase::OpenArea() {
+  const uint8_t mode = read_only_ ? kModeReadDenyNone : kModeReadWriteDenyNone;
   if (!IsOpen(index_file_)) {
     if (!AssignChecked(index_file_, FileName(".sqi")) ||
-        !ResetRetry(index_file_, kSquishIndexRecordSize, kModeReadWriteDenyNone)) {
+        !ResetRetry(index_file_, kSquishIndexRecordSize, mode)) {
       return kSquishErrNoIndexFile;
     }
   }
   uint16_t result = 0;
   if (!IsOpen(data_)) {
     if (!AssignChecked(data_, FileName(".sqd")) ||
-        !ResetRetry(data_, 1, kModeReadWriteDenyNone)) {
+        !ResetRetry(data_, 1, mode)) {
       result = FileError(platform::kDosFileNotFound);
     }
   }

@@ -114,7 +114,9 @@ ShownAddresses MessageAddresses(msgbase::MsgBase& base, Format format,
   }
   ShownAddresses shown;
   auto text = [](const msgbase::NetAddress& a, bool zone) {
-    if (a == msgbase::NetAddress{}) return std::string();
+    if (a == msgbase::NetAddress{} || (!zone && a.net == 0 && a.node == 0 && a.point == 0)) {
+      return std::string();
+    }
     return zone ? msgbase::FormatNetAddress(a) : WithoutZone(a);
   };
   shown.from = text(orig, orig_zone);

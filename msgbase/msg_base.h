@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "msgbase/net_address.h"
+#include "msgbase/status.h"
 
 namespace msgbase {
 
@@ -141,7 +142,23 @@ class MsgBase {
   virtual void SetTextPosition(uint32_t position) = 0;
   virtual uint32_t GetHighestActiveNumber();  // default: see msg_base.cc
 
+  // The status of the last OpenArea, SaveMessage, RewriteHeader or DeleteCurrent:
+  // ok after success, else the code with its table and the file it concerns.
+  // Beside a format's 5 for a lock not had it tells a lock held by another
+  // program (33, busy()) from a failure of the lock call or of the read under it.
+  const Status& LastStatus() const { return last_status_; }
+
  protected:
+  // The table of the format's own codes (set by the format's constructor).
+  void SetCodeTable(CodeTable table) { code_table_ = table; }
+  // Sets LastStatus from the result of an operation that began at mark
+  // (OperationMark()) and returns code unchanged. 0 is ok. A lock call that
+  // failed since the mark, under a code of lock_code, gives the lock's status;
+  // else the last checked file operation that failed since the mark gives its
+  // status (the DOS error that caused the code, with its file); else the code
+  // is the format's own, with the area's path.
+  uint16_t Settle(uint64_t mark, uint16_t code, uint16_t lock_code, std::string_view area);
+
   // The shared state of the text cursor: the last line returned by GetTextLine
   // ended by wrapping (true) or at a carriage return (false). A format may use it
   // while writing to note that the text so far does not end with a CR.
@@ -149,6 +166,10 @@ class MsgBase {
   // A constructor sets this to false when an allocation failed.
   bool constructed_ok_ = true;
   bool read_only_ = false;
+
+ private:
+  Status last_status_;
+  CodeTable code_table_ = CodeTable::kDos;
 };
 
 }  // namespace msgbase

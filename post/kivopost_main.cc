@@ -14,8 +14,14 @@ int main(int argc, char** argv) {
     printer.WriteLine(line);
     printer.Flush();
   };
+  platform::LinePrinter error_printer(2);
+  auto errors = [&printer, &error_printer](std::string_view line) {
+    printer.Flush();
+    error_printer.WriteLine(line);
+    error_printer.Flush();
+  };
   if (post::AnswerHelpOrVersion(args, out)) return 0;
-  post::RunPost(args, out);
+  post::RunPost(args, out, msgbase::OpenMessageArea, errors);
   printer.Flush();
   return 0;
 }

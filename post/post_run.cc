@@ -5,13 +5,14 @@
 
 namespace post {
 
-int RunPost(const std::vector<std::string>& args, const LineOut& out, const AreaOpener& open_area) {
+int RunPost(const std::vector<std::string>& args, const LineOut& out, const AreaOpener& open_area,
+            const LineOut& errors) {
   PostSettings settings = ParseCommandLine(args, out);
   std::unique_ptr<msgbase::FileFinder> finder = msgbase::NewFileFinder();
   if (!finder) return 0;
   msgbase::FindFirstFile(settings.file_mask, *finder);
   while (msgbase::FileFound(*finder)) {
-    PostTextFile(msgbase::FoundPath(*finder), settings, out, open_area);
+    PostTextFile(msgbase::FoundPath(*finder), settings, out, open_area, errors);
     msgbase::FindNextFile(*finder);
   }
   msgbase::FreeFileFinder(finder);

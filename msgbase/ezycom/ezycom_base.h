@@ -147,6 +147,11 @@ class EzycomBase final : public MsgBase {
   void SetTextPosition(uint32_t position) override;
 
  private:
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t RewriteHeaderSteps();
+  uint16_t DeleteCurrentSteps();
   // Records in the open header file (0 when it is not open).
   uint32_t HeaderRecords();
   // Reads record number (from 1) of the header file into *out.

@@ -36,6 +36,11 @@ void EzycomBase::CloseAll() {
 }
 
 uint16_t EzycomBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), platform::kDosAccessDenied, header_file_.name);
+}
+
+uint16_t EzycomBase::OpenAreaSteps() {
   error_ = 0;
   CloseAll();
   if (!EzycomBoardInRange(area_.board)) {

@@ -31,6 +31,7 @@ constexpr unsigned kTemporaryMode = 0600;
 }  // namespace
 
 FidoMsgBase::FidoMsgBase() : file_(new (std::nothrow) BufferedFile(kFidoWindowSize)) {
+  SetCodeTable(CodeTable::kFido);
   if (!file_ || !file_->ok() || !numbers_.ok()) constructed_ok_ = false;
 }
 
@@ -48,6 +49,11 @@ void FidoMsgBase::SetAreaPath(std::string_view path) {
 }
 
 uint16_t FidoMsgBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), platform::kDosAccessDenied, area_dir_);
+}
+
+uint16_t FidoMsgBase::OpenAreaSteps() {
   numbers_read_ = false;  // read when first needed
   return AreaExists() ? 0 : kFidoErrNoArea;
 }
@@ -272,6 +278,11 @@ uint16_t FidoMsgBase::RenameIntoPlace(uint32_t* number) {
 }
 
 uint16_t FidoMsgBase::SaveMessage() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), platform::kDosAccessDenied, area_dir_);
+}
+
+uint16_t FidoMsgBase::SaveMessageSteps() {
   if (error_ == kFidoErrNoTempName || error_ == kFidoErrTempOpen) return error_;
   if (!temp_open_) return kFidoErrTempOpen;
   AppendChar(0);

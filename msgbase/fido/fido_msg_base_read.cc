@@ -336,6 +336,11 @@ uint16_t FidoMsgBase::GetSubAreaNumber() { return 0; }
 uint16_t FidoMsgBase::RewriteHeader() { return 0; }
 
 uint16_t FidoMsgBase::DeleteCurrent() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, DeleteCurrentSteps(), platform::kDosAccessDenied, area_dir_);
+}
+
+uint16_t FidoMsgBase::DeleteCurrentSteps() {
   CloseReading();
   platform::IoStatus st = platform::DeleteFile(MessagePath(current_));
   numbers_.Reset(current_);

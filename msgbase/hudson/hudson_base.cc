@@ -50,6 +50,7 @@ namespace msgbase {
 using namespace hudson;
 
 HudsonBase::HudsonBase() {
+  SetCodeTable(CodeTable::kHudson);
   text_.reset(new (std::nothrow) uint8_t[kMaxBlocks * kBlockSize]);
   index_chunk_.reset(new (std::nothrow) uint8_t[kIndexChunk * kIndexSize]);
   to_index_chunk_.reset(new (std::nothrow) uint8_t[kToIndexChunk * kToIndexSize]);
@@ -145,6 +146,11 @@ uint16_t HudsonBase::OpenFiles() {
 }
 
 uint16_t HudsonBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), kHudsonLockFailed, directory_);
+}
+
+uint16_t HudsonBase::OpenAreaSteps() {
   uint16_t result = 0;
   if (!open_) {
     // The counters have room for boards 1 to 200 only.
@@ -371,6 +377,11 @@ void HudsonBase::RollBack(const uint64_t old_sizes[4]) {
 }
 
 uint16_t HudsonBase::SaveMessage() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), kHudsonLockFailed, directory_);
+}
+
+uint16_t HudsonBase::SaveMessageSteps() {
   if (!open_) return platform::kDosInvalidHandle;
   uint16_t result = 0;
   if (!ends_with_cr_) AppendChar(13);
@@ -474,8 +485,10 @@ uint16_t HudsonBase::SaveMessage() {
     }
   }
   if (result == 0) {
+    // A file whose flush fails may not hold the message after a power cut: the
+    // save is not reported as done.
     for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
-      CommitFile(*f);
+      if (!CommitChecked(*f) && result == 0) result = LastFileError();
     }
   }
   current_ = new_record;

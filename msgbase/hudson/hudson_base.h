@@ -129,6 +129,11 @@ class HudsonBase final : public MsgBase {
   const hudson::InfoRecord& counters() const { return counters_; }
 
  private:
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t RewriteHeaderSteps();
+  uint16_t DeleteCurrentSteps();
   bool ReadCounters();
   bool WriteCounters();
   uint16_t TakeLockByte();

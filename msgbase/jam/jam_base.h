@@ -169,6 +169,11 @@ class JamBase final : public MsgBase {
   void SetTextPosition(uint32_t position) override;
 
  private:
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t RewriteHeaderSteps();
+  uint16_t DeleteCurrentSteps();
   void SetAttr(uint32_t bit, bool on) {
     header_.attribute = on ? (header_.attribute | bit) : (header_.attribute & ~bit);
   }

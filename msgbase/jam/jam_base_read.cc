@@ -24,11 +24,6 @@ constexpr size_t kSearchNameMax = 35;
 constexpr int64_t kWindowBack = 30;  // records kept before the one asked for
 constexpr int64_t kTextBlockBack = 80;
 
-uint16_t ErrorOr(uint16_t fallback) {
-  uint16_t code = LastFileError();
-  return code != 0 ? code : fallback;
-}
-
 std::string_view Capped(const uint8_t* data, size_t length, size_t max) {
   return std::string_view(reinterpret_cast<const char*>(data), std::min(length, max));
 }
@@ -40,7 +35,7 @@ std::string_view Capped(const uint8_t* data, size_t length, size_t max) {
 int64_t JamBase::Highest() {
   uint64_t records = 0;
   if (!IsOpen(index_file_) || !FileSizeChecked(index_file_, &records)) {
-    status_ = ErrorOr(platform::kDosInvalidHandle);
+    status_ = LastFileErrorOr(platform::kDosInvalidHandle);
     records = 0;
   }
   return static_cast<int64_t>(records) + BaseNumber() - 1;
@@ -57,7 +52,7 @@ bool JamBase::LocateIndex(int64_t number, JamIndexRecord* record, size_t* window
     size_t got = 0;
     if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_)) ||
         !ReadBlockRetry(index_file_, window_.get(), kIndexWindowSize, &got)) {
-      status_ = ErrorOr(platform::kDosDiskReadError);
+      status_ = LastFileErrorOr(platform::kDosDiskReadError);
       return false;
     }
     status_ = 0;
@@ -118,7 +113,7 @@ size_t JamBase::ReadHeaderAt(uint32_t offset) {
   size_t got = 0;
   if (!SeekChecked(header_file_, offset) ||
       !ReadBlockRetry(header_file_, header_buf_.get(), kHeaderBufferSize, &got)) {
-    status_ = ErrorOr(platform::kDosDiskReadError);
+    status_ = LastFileErrorOr(platform::kDosDiskReadError);
     return 0;
   }
   if (got < JamMessageHeader::kSize) {
@@ -230,6 +225,11 @@ void JamBase::LoadHeader() {
 }
 
 uint16_t JamBase::RewriteHeader() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, RewriteHeaderSteps(), kJamLockFailed, area_path_);
+}
+
+uint16_t JamBase::RewriteHeaderSteps() {
   if (!LockArea()) {
     status_ = kJamLockFailed;
   } else {
@@ -246,7 +246,7 @@ uint16_t JamBase::RewriteHeader() {
       header_.Store(bytes);
       if (!SeekChecked(header_file_, record.header_offset) ||
           !WriteBlockRetry(header_file_, bytes, JamMessageHeader::kSize)) {
-        status_ = ErrorOr(platform::kDosDiskWriteError);
+        status_ = LastFileErrorOr(platform::kDosDiskWriteError);
       }
     }
   }
@@ -255,6 +255,11 @@ uint16_t JamBase::RewriteHeader() {
 }
 
 uint16_t JamBase::DeleteCurrent() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, DeleteCurrentSteps(), kJamLockFailed, area_path_);
+}
+
+uint16_t JamBase::DeleteCurrentSteps() {
   if (HasDeletedFlag()) return kJamLockFailed;
   if (!LockArea()) {
     status_ = kJamLockFailed;
@@ -277,7 +282,7 @@ uint16_t JamBase::DeleteCurrent() {
       record.Store(bytes);
       if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_) + slot) ||
           !WriteBlockRetry(index_file_, bytes, 1)) {
-        status_ = ErrorOr(platform::kDosDiskWriteError);
+        status_ = LastFileErrorOr(platform::kDosDiskWriteError);
       }
     }
   } else {
@@ -361,7 +366,7 @@ char JamBase::GetTextChar() {
     size_t got = 0;
     if (!SeekChecked(text_file_, static_cast<uint64_t>(text_block_start_)) ||
         !ReadBlockRetry(text_file_, text_buf_.get(), kTextBlockSize, &got)) {
-      status_ = ErrorOr(platform::kDosDiskReadError);
+      status_ = LastFileErrorOr(platform::kDosDiskReadError);
       got = 0;
     }
     text_block_count_ = static_cast<uint16_t>(got);

@@ -44,18 +44,14 @@ bool OpenOnce(SharedFile& f, const std::string& name, size_t record_size, bool r
   if (!AssignChecked(f, name)) return false;
   platform::IoStatus st = f.handle.Open(f.name, read_only ? kModeReadDenyNone : kModeReadWriteDenyNone);
   f.record_size = record_size;
-  SetLastFileError(st.code());
+  SetLastFileStatus(st.ok() ? Status() : Status(st.code(), CodeTable::kDos, f.name));
   return st.ok();
-}
-
-uint16_t ErrorOr(uint16_t fallback) {
-  uint16_t code = LastFileError();
-  return code != 0 ? code : fallback;
 }
 
 }  // namespace
 
 JamBase::JamBase() {
+  SetCodeTable(CodeTable::kJam);
   info_.reset(new (std::nothrow) uint8_t[JamHeaderInfo::kSize]);
   header_buf_.reset(new (std::nothrow) uint8_t[kHeaderBufferSize]);
   text_buf_.reset(new (std::nothrow) uint8_t[kTextBlockSize]);
@@ -95,19 +91,24 @@ uint32_t JamBase::BaseNumber() const { return InfoField(JamHeaderInfo::kBaseMsgN
 uint32_t JamBase::CountMessages() { return InfoField(JamHeaderInfo::kActiveMsgsAt); }
 
 uint16_t JamBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), kJamLockFailed, area_path_);
+}
+
+uint16_t JamBase::OpenAreaSteps() {
   lock_count_ = 0;
   lock_held_ = false;
   uint16_t result = 0;
   if (!OpenOnce(header_file_, FileName(kJamHeaderExt), 1, read_only_)) {
-    result = ErrorOr(platform::kDosFileNotFound);
+    result = LastFileErrorOr(platform::kDosFileNotFound);
   } else if (!SeekChecked(header_file_, 0) ||
              !ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
     // A header file shorter than its 1024-byte block fails here.
-    result = ErrorOr(platform::kDosDiskReadError);
+    result = LastFileErrorOr(platform::kDosDiskReadError);
   } else if (!OpenOnce(text_file_, FileName(kJamTextExt), 1, read_only_)) {
-    result = ErrorOr(platform::kDosFileNotFound);
+    result = LastFileErrorOr(platform::kDosFileNotFound);
   } else if (!OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize, read_only_)) {
-    result = ErrorOr(platform::kDosFileNotFound);
+    result = LastFileErrorOr(platform::kDosFileNotFound);
   }
   window_start_ = -10;
   window_count_ = 0;
@@ -126,7 +127,7 @@ uint16_t JamBase::CloseArea() {
   uint16_t result = 0;
   for (SharedFile* f : {&header_file_, &text_file_, &index_file_}) {
     if (!IsOpen(*f)) continue;
-    if (!CloseChecked(*f) && result == 0) result = ErrorOr(platform::kDosInvalidHandle);
+    if (!CloseChecked(*f) && result == 0) result = LastFileErrorOr(platform::kDosInvalidHandle);
   }
   lock_count_ = 0;
   lock_held_ = false;
@@ -166,7 +167,7 @@ bool JamBase::LockArea() {
           ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
         ok = true;
       } else {
-        status_ = ErrorOr(platform::kDosDiskReadError);
+        status_ = LastFileErrorOr(platform::kDosDiskReadError);
         UnlockRegion(header_file_, 0, 1);
       }
     }
@@ -220,14 +221,14 @@ void JamBase::BeginNewMessage() {
 bool JamBase::StartSpill() {
   std::string name = UniqueTempName(platform::CurrentDirectory());
   if (name.empty()) {
-    status_ = ErrorOr(platform::kDosAccessDenied);
+    status_ = LastFileErrorOr(platform::kDosAccessDenied);
     return false;
   }
   AssignChecked(spill_, name);
   spill_.record_size = 1;
   // Exclusive and private: a name planted in the meantime (a link) is refused.
   platform::IoStatus st = spill_.handle.CreateExclusive(name, 0600);
-  SetLastFileError(st.code());
+  SetLastFileStatus(st.ok() ? Status() : Status(st.code(), CodeTable::kDos, name));
   if (!st.ok()) {
     status_ = st.code();
     return false;
@@ -258,7 +259,7 @@ void JamBase::AppendChar(char c) {
     bool ok = WriteBlockRetry(spill_, text_buf_.get(), kTextBufferSize);
     status_ = LastFileError();
     if (!ok) {
-      spill_error_ = ErrorOr(platform::kDosDiskWriteError);
+      spill_error_ = LastFileErrorOr(platform::kDosDiskWriteError);
       status_ = spill_error_;
       return;
     }
@@ -315,29 +316,29 @@ void JamBase::AppendControlLine(std::string_view s) {
 }
 
 uint16_t JamBase::WriteText(uint64_t text_end) {
-  if (!SeekChecked(text_file_, text_end)) return ErrorOr(platform::kDosDiskWriteError);
+  if (!SeekChecked(text_file_, text_end)) return LastFileErrorOr(platform::kDosDiskWriteError);
   const size_t buffered = text_length_ - spill_start_;
   if (!IsOpen(spill_)) {
     if (buffered > 0 && !WriteBlockRetry(text_file_, text_buf_.get(), buffered)) {
-      return ErrorOr(platform::kDosDiskWriteError);
+      return LastFileErrorOr(platform::kDosDiskWriteError);
     }
     return 0;
   }
   uint16_t result = 0;
   if (buffered > 0 && !WriteBlockRetry(spill_, text_buf_.get(), buffered)) {
-    result = ErrorOr(platform::kDosDiskWriteError);
+    result = LastFileErrorOr(platform::kDosDiskWriteError);
   }
-  if (result == 0 && !SeekChecked(spill_, 0)) result = ErrorOr(platform::kDosDiskReadError);
+  if (result == 0 && !SeekChecked(spill_, 0)) result = LastFileErrorOr(platform::kDosDiskReadError);
   uint64_t copied = 0;
   while (result == 0) {
     size_t got = 0;
     if (!ReadBlockRetry(spill_, text_buf_.get(), kTextBlockSize, &got)) {
-      result = ErrorOr(platform::kDosDiskReadError);
+      result = LastFileErrorOr(platform::kDosDiskReadError);
       break;
     }
     if (got == 0) break;
     if (!WriteBlockRetry(text_file_, text_buf_.get(), got)) {
-      result = ErrorOr(platform::kDosDiskWriteError);
+      result = LastFileErrorOr(platform::kDosDiskWriteError);
       break;
     }
     copied += got;
@@ -346,11 +347,16 @@ uint16_t JamBase::WriteText(uint64_t text_end) {
   if (result == 0 && copied != text_length_) result = platform::kDosDiskReadError;
   std::string name = spill_.name;
   if (!CloseChecked(spill_)) status_ = LastFileError();
-  if (!EraseFile(name)) status_ = ErrorOr(platform::kDosAccessDenied);
+  if (!EraseFile(name)) status_ = LastFileErrorOr(platform::kDosAccessDenied);
   return result;
 }
 
 uint16_t JamBase::SaveMessage() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), kJamLockFailed, area_path_);
+}
+
+uint16_t JamBase::SaveMessageSteps() {
   if (LineUnterminated) {
     AppendChar('\r');
     AppendChar('\n');
@@ -394,7 +400,7 @@ uint16_t JamBase::SaveMessage() {
   // under this same lock.
   uint16_t result = TakeBackUnfinishedSave(&index_records, &header_size);
   const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &text_size);
-  if (!sizes_known && result == 0) result = ErrorOr(platform::kDosDiskReadError);
+  if (!sizes_known && result == 0) result = LastFileErrorOr(platform::kDosDiskReadError);
   header_.text_offset = static_cast<uint32_t>(text_size);
   header_.message_number = static_cast<uint32_t>(index_records + BaseNumber());
   header_.text_length = text_length_;
@@ -411,7 +417,7 @@ uint16_t JamBase::SaveMessage() {
     if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) {
       index_written = true;
     } else {
-      result = ErrorOr(platform::kDosDiskWriteError);
+      result = LastFileErrorOr(platform::kDosDiskWriteError);
     }
   }
   if (result == 0) {
@@ -426,7 +432,7 @@ uint16_t JamBase::SaveMessage() {
     const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
     if (!SeekChecked(header_file_, header_size) ||
         !WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
-      result = ErrorOr(platform::kDosDiskWriteError);
+      result = LastFileErrorOr(platform::kDosDiskWriteError);
     }
   }
   if (result == 0) {

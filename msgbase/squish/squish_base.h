@@ -42,7 +42,7 @@ constexpr uint16_t kSquishErrHeaderLength = 1001; // base header or frame header
 // The area's files contradict each other (a chain link outside the data file or
 // to a frame that does not link back, a wrong frame id, an index shorter than
 // the message count): nothing was written.
-constexpr uint16_t kSquishErrDamaged = 1002;
+constexpr uint16_t kSquishErrDamaged = 1003;
 
 class SquishBase : public MsgBase {
  public:
@@ -158,6 +158,11 @@ class SquishBase : public MsgBase {
   uint32_t IndexCount() const;
 
  private:
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t RewriteHeaderSteps();
+  uint16_t DeleteCurrentSteps();
   struct FreeEntry {
     uint32_t offset = 0;  // 0: empty
     uint32_t room = 0;

@@ -14,21 +14,12 @@
 #include "platform/dos_error.h"
 
 namespace msgbase {
-namespace {
-
-uint16_t FileError(uint16_t fallback) {
-  uint16_t e = LastFileError();
-  return e != 0 ? e : fallback;
-}
-
-}  // namespace
-
 uint16_t SquishBase::ReadFrame(uint32_t offset, SquishFrameHeader* f) {
   *f = SquishFrameHeader();
   if (offset < header_length_) return kSquishErrDamaged;
   uint8_t buffer[kSquishFrameHeaderSize];
-  if (!SeekChecked(data_, offset)) return FileError(platform::kDosDiskReadError);
-  if (!ReadBlockRetry(data_, buffer, sizeof buffer)) return FileError(platform::kDosDiskReadError);
+  if (!SeekChecked(data_, offset)) return LastFileErrorOr(platform::kDosDiskReadError);
+  if (!ReadBlockRetry(data_, buffer, sizeof buffer)) return LastFileErrorOr(platform::kDosDiskReadError);
   LoadSquishFrameHeader(buffer, f);
   return 0;
 }
@@ -38,8 +29,8 @@ uint16_t SquishBase::WriteAt(uint64_t offset, const void* data, size_t size) {
     uint16_t fault = write_fault_(offset, size);
     if (fault != 0) return fault;
   }
-  if (!SeekChecked(data_, offset)) return FileError(platform::kDosDiskWriteError);
-  if (!WriteBlockRetry(data_, data, size)) return FileError(platform::kDosDiskWriteError);
+  if (!SeekChecked(data_, offset)) return LastFileErrorOr(platform::kDosDiskWriteError);
+  if (!WriteBlockRetry(data_, data, size)) return LastFileErrorOr(platform::kDosDiskWriteError);
   return 0;
 }
 

@@ -69,6 +69,11 @@ void SquishBase::AppendChar(char c) {
 }
 
 uint16_t SquishBase::SaveMessage() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), kSquishErrLock, location_);
+}
+
+uint16_t SquishBase::SaveMessageSteps() {
   AppendChar(0);
   BrokenDateTime written = SquishDateFromTexts(date_text_, time_text_);
   ToFixedField(SquishDateText(written, time_text_), SquishMessageHeader::kDateTextSize,

@@ -195,7 +195,7 @@ int Reader::Run() {
   base_->SetReadOnly(true);
   uint16_t code = base_->OpenArea();
   if (code != 0) {
-    Err("Unable to open area " + o_.area_id + ": " + OpenErrorWords(format_, code));
+    Err("Unable to open area " + o_.area_id + ": " + OpenErrorWords(base_->LastStatus(), code));
     return kExitNotFound;
   }
   from_ = FoldCase(SearchText(o_.from, s_.form));

@@ -133,8 +133,8 @@ TEST_F(KivoRead, RefusalsAndTheirExitCodes) {
   kivo_test::WriteString(tmp_.Sub("msg/msginfo.bbs"), "x");
   r = Read({area_});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Unable to open area " + area_ +
-                       ": the base's files are missing or their sizes disagree (error 5000)\n");
+  EXPECT_EQ(r.err, "Unable to open area " + area_ + ": error 5000 (files missing or of sizes that disagree): " +
+                       tmp_.Sub("msg") + "/\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "reader/area_check.h"
 #include "reader/area_syntax.h"
 #include "reader/board_overview.h"
+#include "reader/message_cursor.h"
 #include "reader/message_text.h"
 #include "reader/open_error.h"
 #include "reader/reader_options.h"
@@ -108,8 +109,8 @@ void Reader::List() {
       " " + Column("Subject", c.subject) + " " + Column("Date", 16) + " Attr");
   std::deque<std::string> rows;
   uint32_t shown = 0;
-  base_->SeekFrom(o_.has_range ? o_.first : 0);
-  while (base_->SeekSucceeded()) {
+  MessageCursor cursor(*base_, format_, o_.deleted);
+  for (bool more = cursor.SeekFrom(o_.has_range ? o_.first : 0); more; more = cursor.Next()) {
     StoredFacts facts;
     if (LoadChecked(&facts) && Matches(facts)) {
       std::string row = msgbase::PadLeft(std::to_string(base_->GetMessageNumber()), ' ', 6) + " " +
@@ -125,9 +126,6 @@ void Reader::List() {
       }
     }
     if (o_.has_range && base_->GetMessageNumber() >= o_.last) break;
-    uint32_t before = base_->GetCurrentPosition();
-    base_->SeekForward();
-    if (base_->SeekSucceeded() && base_->GetCurrentPosition() == before) break;  // no progress
   }
   for (const std::string& row : rows) Out(row);
   if (o_.last_count != 0 && shown > o_.last_count) shown = o_.last_count;
@@ -135,8 +133,8 @@ void Reader::List() {
 }
 
 int Reader::Show() {
-  base_->SeekFrom(o_.number);
-  if (!base_->SeekSucceeded()) return kExitNotFound;
+  MessageCursor cursor(*base_, format_, o_.deleted);
+  if (!cursor.SeekFrom(o_.number)) return kExitNotFound;
   StoredFacts facts;
   if (!LoadChecked(&facts)) return kExitDamaged;
   if (base_->GetMessageNumber() != o_.number || (facts.deleted && !o_.deleted)) return kExitNotFound;

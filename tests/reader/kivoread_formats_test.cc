@@ -178,6 +178,32 @@ TEST_P(EveryFormat, TextsOnAPipe) {
   EXPECT_NE(r.err.find("the output could not be written"), std::string::npos) << r.err;
 }
 
+// A deleted message is left out everywhere; --deleted lists and shows it,
+// marked, where the format keeps it (Hudson and Ezycom keep the record).
+TEST_P(EveryFormat, DeletedMessagesAreHiddenUnlessAsked) {
+  {
+    msgbase::MsgBaseRef base;
+    ASSERT_TRUE(msgbase::OpenMessageArea(area_.id, base));
+    base->SeekFrom(static_cast<uint32_t>(std::stoul(First())));
+    ASSERT_TRUE(base->SeekSucceeded());
+    base->LoadHeader();
+    ASSERT_EQ(base->DeleteCurrent(), 0);
+    msgbase::CloseMessageArea(base);
+  }
+  RunResult r = Read({area_.id});
+  EXPECT_NE(r.out.find("\n1 message\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("daily stats"), std::string::npos) << r.out;
+  EXPECT_EQ(Read({area_.id, First()}).exit_code, 1);
+  if (GetParam() == "hudson" || GetParam() == "ezycom") {
+    r = Read({"--deleted", area_.id});
+    EXPECT_NE(r.out.find("\n2 messages\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" PLD\n"), std::string::npos) << r.out;
+    r = Read({"--deleted", area_.id, First()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Attr:    Pvt Loc Del\n"), std::string::npos) << r.out;
+  }
+}
+
 TEST_P(EveryFormat, CheckOfAWholeArea) {
   RunResult r = Read({"--check", area_.id});
   EXPECT_EQ(r.exit_code, 0) << r.out;

@@ -22,6 +22,7 @@ class OutputSink {
     if (error_ != 0) return;
     buffer_.append(line);
     buffer_ += '\n';
+    for (char c : line) lines_ += c == '\n' ? 1 : 0;
     ++lines_;
     if (!hold_ && buffer_.size() >= 65536) Flush(1);
   }

@@ -275,6 +275,58 @@ TEST(KivoreadDamage, DamagedRecordsAreReportedNotListed) {
   }
 }
 
+// Squish keeps MSGID and the like in a control information block ahead of the
+// text: shown as control lines first, left out with --no-kludges.
+TEST(KivoreadSquish, ControlInformationIsShownFirst) {
+  kivo_test::TempDir tmp;
+  Area a = MakeArea("squish", tmp.path());
+  std::string sqd = kivo_test::ReadString(a.files + "/echo.sqd");
+  const std::string text = "Calls: 12 Bj\x94rn\r";
+  const size_t at = sqd.find(text);
+  ASSERT_NE(at, std::string::npos);
+  const std::string control("\x01MSGID: 1:2/3 a\0", 16);
+  sqd.replace(at, text.size(), control);
+  // The first frame (behind the 256-byte base header) gets its control length.
+  const size_t control_length_at = 256 + 20;
+  sqd[control_length_at] = static_cast<char>(control.size());
+  kivo_test::WriteString(a.files + "/echo.sqd", sqd);
+  RunResult r = kivo_test::Run(BinPath("kivoread"), {a.id, "1"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n\n@MSGID: 1:2/3 a\n"), std::string::npos) << r.out;
+  r = kivo_test::Run(BinPath("kivoread"), {"--no-kludges", a.id, "1"});
+  EXPECT_EQ(r.out.find("MSGID"), std::string::npos) << r.out;
+}
+
+// On a terminal, output longer than the screen goes to $PAGER (through the
+// shell); --no-pager and short output go straight to the terminal.
+TEST(KivoreadOnATerminal, LongOutputGoesThroughThePager) {
+  if (::access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
+  kivo_test::TempDir tmp;
+  const std::string socket = "kivoread-pager-" + std::to_string(::getpid());
+  auto tmux = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"-L", socket, "-f", "/dev/null"});
+    RunOptions t;
+    t.env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "PAGER=cat > " + tmp.Sub("paged")};
+    return kivo_test::Run("/usr/bin/tmux", args, t);
+  };
+  const std::string bin = BinPath("kivoread");
+  ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25",
+                  bin + " --help; " + bin + " --version; " + bin + " --help --no-pager > " +
+                      tmp.Sub("direct") + "; echo END; sleep 30"})
+                .exit_code,
+            0);
+  std::string screen;
+  for (int i = 0; i < 200 && screen.find("END") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    screen = tmux({"capture-pane", "-p", "-t", "0"}).out;
+  }
+  tmux({"kill-server"});
+  EXPECT_NE(kivo_test::ReadString(tmp.Sub("paged")).find("Exit codes:"), std::string::npos);
+  EXPECT_EQ(kivo_test::ReadString(tmp.Sub("paged")).find("kivoread 1.0b"), std::string::npos);
+  EXPECT_NE(screen.find("kivoread 1.0b"), std::string::npos) << screen;
+  EXPECT_NE(kivo_test::ReadString(tmp.Sub("direct")).find("Exit codes:"), std::string::npos);
+}
+
 // The boards of a Hudson and an Ezycom base, with their counts.
 TEST(KivoreadOverview, ListsTheBoardsThatHoldMessages) {
   kivo_test::TempDir tmp;

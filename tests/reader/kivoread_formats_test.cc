@@ -69,6 +69,30 @@ Area MakeArea(const std::string& format, const std::string& dir) {
   return a;
 }
 
+// Runs command in a private tmux server's 80 x 25 pane until it prints END;
+// the screen then, and with joined the screen with wrapped rows joined.
+std::string ScreenOf(const std::string& command, const std::vector<std::string>& env,
+                     std::string* joined = nullptr) {
+  static int count = 0;
+  const std::string socket = "kivoread-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+  auto tmux = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"-L", socket, "-f", "/dev/null"});
+    RunOptions t;
+    t.env = env;
+    t.env.push_back("TERM=xterm-256color");
+    return kivo_test::Run("/usr/bin/tmux", args, t);
+  };
+  EXPECT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", command + "; echo END; sleep 30"}).exit_code, 0);
+  std::string screen;
+  for (int i = 0; i < 200 && screen.find("END") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    screen = tmux({"capture-pane", "-p", "-t", "0"}).out;
+  }
+  if (joined != nullptr) *joined = tmux({"capture-pane", "-p", "-J", "-t", "0"}).out;
+  tmux({"kill-server"});
+  return screen;
+}
+
 class EveryFormat : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override { area_ = MakeArea(GetParam(), tmp_.path()); }
@@ -302,25 +326,10 @@ TEST(KivoreadSquish, ControlInformationIsShownFirst) {
 TEST(KivoreadOnATerminal, LongOutputGoesThroughThePager) {
   if (::access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
   kivo_test::TempDir tmp;
-  const std::string socket = "kivoread-pager-" + std::to_string(::getpid());
-  auto tmux = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"-L", socket, "-f", "/dev/null"});
-    RunOptions t;
-    t.env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "PAGER=cat > " + tmp.Sub("paged")};
-    return kivo_test::Run("/usr/bin/tmux", args, t);
-  };
   const std::string bin = BinPath("kivoread");
-  ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25",
-                  bin + " --help; " + bin + " --version; " + bin + " --help --no-pager > " +
-                      tmp.Sub("direct") + "; echo END; sleep 30"})
-                .exit_code,
-            0);
-  std::string screen;
-  for (int i = 0; i < 200 && screen.find("END") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    screen = tmux({"capture-pane", "-p", "-t", "0"}).out;
-  }
-  tmux({"kill-server"});
+  const std::string screen =
+      ScreenOf(bin + " --help; " + bin + " --version; " + bin + " --help --no-pager > " + tmp.Sub("direct"),
+               {"LC_ALL=C.UTF-8", "PAGER=cat > " + tmp.Sub("paged")});
   EXPECT_NE(kivo_test::ReadString(tmp.Sub("paged")).find("Exit codes:"), std::string::npos);
   EXPECT_EQ(kivo_test::ReadString(tmp.Sub("paged")).find("kivoread 1.0b"), std::string::npos);
   EXPECT_NE(screen.find("kivoread 1.0b"), std::string::npos) << screen;
@@ -349,24 +358,9 @@ TEST(KivoreadOnATerminal, NoRowWrapsIn80Columns) {
   RunOptions o;
   o.cwd = tmp.path();
   kivo_test::Run(BinPath("kivopost"), {"c.txt", "-A" + a.id}, o);
-  const std::string socket = "kivoread-test-" + std::to_string(::getpid());
-  auto tmux = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"-L", socket, "-f", "/dev/null"});
-    RunOptions t;
-    t.env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
-    return kivo_test::Run("/usr/bin/tmux", args, t);
-  };
-  ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25",
-                  BinPath("kivoread") + " --no-pager " + a.id + "; echo END; sleep 30"})
-                .exit_code,
-            0);
-  std::string screen;
-  for (int i = 0; i < 200 && screen.find("END") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    screen = tmux({"capture-pane", "-p", "-t", "0"}).out;
-  }
-  const std::string joined = tmux({"capture-pane", "-p", "-J", "-t", "0"}).out;
-  tmux({"kill-server"});
+  std::string joined;
+  const std::string screen =
+      ScreenOf(BinPath("kivoread") + " --no-pager " + a.id, {"LC_ALL=C.UTF-8"}, &joined);
   ASSERT_NE(screen.find("3 messages"), std::string::npos) << screen;
   // A wrapped row would be two screen rows that -J joins into one.
   EXPECT_EQ(screen, joined);

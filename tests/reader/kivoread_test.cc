@@ -138,3 +138,27 @@ TEST_F(KivoRead, RefusalsAndTheirExitCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// ESC and BEL from a header never reach a pipe: glyphs in a UTF-8 locale, "."
+// in another; --raw writes the stored bytes. Numbers take up to 10 digits.
+TEST_F(KivoRead, ControlCharactersOfAHeaderAreShownNotSent) {
+  kivo_test::WriteString(tmp_.Sub("e.txt"), "%Sbad\x1b[2J\x07\r\nx\r\n");
+  RunOptions o;
+  o.cwd = tmp_.path();
+  ASSERT_EQ(kivo_test::Run(BinPath("kivopost"), {"e.txt", "-A" + area_}, o).out, "Message Saved\n");
+  o.env = {"LC_ALL=C.UTF-8"};
+  RunResult r = kivo_test::Run(BinPath("kivoread"), {area_}, o);
+  EXPECT_NE(r.out.find("bad\xE2\x86\x90[2J\xE2\x80\xA2"), std::string::npos) << r.out;
+  o.env = {"LC_ALL=C", "LANG=C"};
+  r = kivo_test::Run(BinPath("kivoread"), {area_}, o);
+  EXPECT_NE(r.out.find("bad.[2J."), std::string::npos) << r.out;
+  r = kivo_test::Run(BinPath("kivoread"), {"--raw", area_}, o);
+  EXPECT_NE(r.out.find("bad\x1b[2J\x07"), std::string::npos) << r.out;
+  r = Read({area_, "4294967295"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "No message 4294967295 in area " + area_ + "\n");
+}
+
+}  // namespace

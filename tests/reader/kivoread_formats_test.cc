@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/area/area_factory.h"
+#include "platform/file.h"
+#include "tests/support/holder_process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -272,6 +275,31 @@ TEST_P(EveryFormat, CheckAllowsAKilledWritersLeftovers) {
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_NE(r.out.find("left by a killed writer"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(": whole, "), std::string::npos) << r.out;
+}
+
+// --check waits while a writer holds the update byte, as another writer would,
+// and reads the files once the save is done.
+TEST(KivoreadCheck, WaitsForAWriterHoldingTheUpdateLock) {
+  kivo_test::TempDir tmp;
+  Area a = MakeArea("jam", tmp.path());
+  platform::File held;
+  kivo_test::HolderProcess writer(
+      [&] { return held.Open(a.files + "/echo.jhr", platform::kOpenReadWriteDenyNone).ok() &&
+                   held.Lock(0, 1).ok(); },
+      [&] { (void)held.Unlock(0, 1); });
+  ASSERT_TRUE(writer.Holds());
+  std::atomic<bool> done{false};
+  RunResult r;
+  std::thread check([&] {
+    r = kivo_test::Run(BinPath("kivoread"), {"--check", a.id});
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_FALSE(done) << "--check did not wait for the lock";
+  ASSERT_TRUE(writer.Release());
+  check.join();
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out, "Checked " + a.id + ": whole\n");
 }
 
 // Garbage where the JAM headers stand, and an unreadable *.msg file: reported

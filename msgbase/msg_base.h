@@ -6,6 +6,30 @@
 // success, else a DOS error number or a code the format documents. Nothing here
 // throws; an object whose constructor could not get its memory reports it
 // through constructed_ok() and is never handed out.
+//
+// The lock and save contract. A format that keeps writers apart has one update
+// lock; LockArea takes it (with retries 100 ms apart, 150 attempts) and reads the
+// shared counters again under it, UnlockArea writes them back and releases it.
+// What the two answer stays as each format has always answered, since callers
+// may rely on it:
+//
+//   format  lock                       nesting   LockArea when   UnlockArea when   UnlockArea after a
+//                                                already held    nothing is held   failed write-back
+//   Hudson  msginfo.bbs bytes 406..407 none      true            true              false
+//   JAM     .jhr byte 0                counted   true (counted)  false             false
+//   Squish  .sqd byte 0                none      true            false             true
+//   Fido    none (a rename publishes)  -         false           false             -
+//   Ezycom  MSGTnnn.BBS deny-write     -         false           false             -
+//           open, inside SaveMessage
+//
+// What is the same everywhere: a failed write-back on release fails the save,
+// the header rewrite or the deletion that made it, whatever UnlockArea answers
+// (Squish's true included). A lock another program holds through every attempt
+// is the format's 5 from SaveMessage, with LastStatus() 33 (busy()); a lock call
+// or a read under the lock that fails is the same 5 with LastStatus() naming the
+// failure and its file. Every save has the same shape: take the lock (or find it
+// held by the caller), do the numbered steps of the format's lock protocol, and
+// give the lock back, its result counted in the save's.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -115,7 +115,10 @@ void SetLastFileError(uint16_t code) {
   if (code == 0) {
     SetFileStatus(Status());
   } else {
-    SetFileStatus(Status(code, CodeTable::kDos, g_last_file_status.file()));
+    // The file of the failure that gave the code, when one did.
+    const std::string& file = g_last_file_failure.code() == code ? g_last_file_failure.file()
+                                                                 : g_last_file_status.file();
+    SetFileStatus(Status(code, CodeTable::kDos, std::string(file)));
   }
 }
 const Status& LastFileStatus() { return g_last_file_status; }

@@ -31,7 +31,8 @@ constexpr uint8_t kModeReadWriteDenyNone = 66;
 uint16_t LastFileError();
 // LastFileError, or fallback when the last checked operation left none.
 uint16_t LastFileErrorOr(uint16_t fallback);
-// Sets the code; a code other than 0 keeps the file of the last status.
+// Sets the code; a code other than 0 keeps the file of the last failure of that
+// code, else of the last status.
 void SetLastFileError(uint16_t code);
 const Status& LastFileStatus();
 void SetLastFileStatus(const Status& status);

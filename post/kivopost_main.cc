@@ -3,7 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "msgbase/status.h"
 #include "platform/line_printer.h"
+#include "platform/written_files.h"
 #include "post/help_text.h"
 #include "post/post_run.h"
 
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
   };
   if (post::AnswerHelpOrVersion(args, out)) return 0;
   post::RunPost(args, out, msgbase::OpenMessageArea, errors);
+  // "Message Saved" means on disk: every file the run wrote is flushed once,
+  // before the run ends.
+  const platform::IoStatus flushed = platform::FlushWrittenFiles();
+  if (!flushed.ok()) {
+    errors(post::ErrorLine(msgbase::Status(flushed.code(), msgbase::CodeTable::kDos, "")));
+  }
   printer.Flush();
   return 0;
 }

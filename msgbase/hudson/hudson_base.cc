@@ -89,12 +89,17 @@ uint16_t HudsonBase::RecheckUnderLock() {
   uint16_t result = kHudsonInconsistent;
   if (LockRegionRetry(info, kLockOffset, kLockLength) == 0) {
     // Still failing under the lock: a writer died between two records.
+    // Counters that could not be written leave the base as the dead writer left
+    // it: the open fails rather than going on from counters that miss messages.
+    bool counters_written = true;
     if (CheckHudsonFiles(directory_) != 0 && OpenFiles() == 0) {
       bool counted_more = false;
-      if (ReadCounters() && TakeBackUnfinishedSave(&counted_more) == 0 && counted_more) WriteCounters();
+      if (ReadCounters() && TakeBackUnfinishedSave(&counted_more) == 0 && counted_more) {
+        counters_written = WriteCounters();
+      }
       for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) CloseChecked(*f);
     }
-    if (CheckHudsonFiles(directory_) == 0) result = 0;
+    if (counters_written && CheckHudsonFiles(directory_) == 0) result = 0;
     UnlockRegion(info, kLockOffset, kLockLength);
   }
   CloseChecked(info);

@@ -250,7 +250,7 @@ uint16_t JamBase::RewriteHeaderSteps() {
       }
     }
   }
-  UnlockArea();
+  if (!UnlockArea() && status_ == 0) status_ = LastFileErrorOr(platform::kDosDiskWriteError);
   return status_;
 }
 
@@ -288,7 +288,7 @@ uint16_t JamBase::DeleteCurrentSteps() {
   } else {
     header_.attribute &= ~kJamAttrDeleted;
   }
-  UnlockArea();
+  if (!UnlockArea() && status_ == 0) status_ = LastFileErrorOr(platform::kDosDiskWriteError);
   return status_;
 }
 

@@ -448,7 +448,9 @@ uint16_t JamBase::SaveMessageSteps() {
       if (SeekChecked(header_file_, header_size)) TruncateChecked(header_file_);
     }
   }
-  UnlockArea();
+  // The header-info block goes back with the lock: when it cannot be written,
+  // the counters on disk do not count this message, and the save is not done.
+  if (!UnlockArea() && result == 0) result = LastFileErrorOr(platform::kDosDiskWriteError);
   return result;
 }
 

@@ -1,0 +1,72 @@
+// The write that completes a save is the one most easily taken for granted: the
+// header-info block a JAM writer gives back with its lock, the counters of a
+// Hudson base. When the disk refuses it, the save is reported failed, with the
+// cause and the file beside the format's code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "msgbase/area/area_factory.h"
+#include "platform/file.h"
+#include "tests/reliability/area_formats.h"
+#include "tests/support/temp_dir.h"
+
+namespace reliability {
+namespace {
+
+// Ignoring case: Hudson's files are spelled in capitals on disk.
+bool EndsWith(const std::string& s, const std::string& end) {
+  if (s.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), s.end() - static_cast<long>(end.size()),
+                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+TEST(WriteBackFault, ARefusedLastWriteFailsTheSave) {
+  struct Case {
+    const char* format;
+    const char* file;   // the end of the name of the file whose write fails
+    uint64_t position;  // where that write starts
+    uint16_t code;      // what SaveMessage returns
+  };
+  const Case cases[] = {
+      {"jam", ".jhr", 0, 101},               // the header-info block at the unlock
+      {"hudson", "msginfo.bbs", 0, 5},       // the counters, under the base lock
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    kivo_test::TempDir tmp;
+    TestArea area(c.format, tmp.Sub("area"));
+    msgbase::MsgBaseRef base;
+    ASSERT_TRUE(msgbase::OpenMessageArea(area.area_id(), base));
+    const uint32_t before = base->CountMessages();
+    base->BeginNewMessage();
+    base->AppendLine("A text whose save does not complete.");
+    base->PutFromName("Sysop");
+    base->PutToName("All");
+    base->PutSubject("fault");
+    int refused = 0;
+    platform::SetWriteFaultForTesting([&](const std::string& path, uint64_t position, size_t) {
+      if (EndsWith(path, c.file) && position == c.position) {
+        ++refused;
+        return platform::IoStatus::Dos(101);
+      }
+      return platform::IoStatus::Ok();
+    });
+    const uint16_t saved = base->SaveMessage();
+    platform::SetWriteFaultForTesting(nullptr);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(saved, c.code);
+    EXPECT_EQ(base->LastStatus().code(), 101);
+    EXPECT_TRUE(EndsWith(base->LastStatus().file(), c.file)) << base->LastStatus().file();
+    msgbase::CloseMessageArea(base);
+    // The counters on disk did not take the message in.
+    ASSERT_TRUE(msgbase::OpenMessageArea(area.area_id(), base));
+    EXPECT_EQ(base->CountMessages(), before);
+    msgbase::CloseMessageArea(base);
+  }
+}
+
+}  // namespace
+}  // namespace reliability

@@ -64,8 +64,9 @@ class Reader {
     Err("kivoread: damaged: " + RecordPlace(*base_, format_) + ": " + what);
     damaged_ = true;
   }
-  // Loads the header at the cursor; false (reported) when the record fails its checks.
-  bool LoadChecked(StoredFacts* facts);
+  // Loads the header at the cursor; false (reported) when the record fails its
+  // checks. whole: also what only the show needs.
+  bool LoadChecked(StoredFacts* facts, bool whole = false);
   bool Matches(const StoredFacts& facts);
   void List();
   int Show();
@@ -80,9 +81,9 @@ class Reader {
   std::string from_, to_, subject_;  // the searches, folded, in code page 437
 };
 
-bool Reader::LoadChecked(StoredFacts* facts) {
+bool Reader::LoadChecked(StoredFacts* facts, bool whole) {
   base_->LoadHeader();
-  *facts = ReadStoredFacts(*base_, format_);
+  *facts = ReadStoredFacts(*base_, format_, whole);
   std::string problem = RecordProblem(*base_, format_, facts->date.valid);
   if (!problem.empty()) {
     Damaged(problem);
@@ -136,7 +137,7 @@ int Reader::Show() {
   MessageCursor cursor(*base_, format_, o_.deleted);
   if (!cursor.SeekFrom(o_.number)) return kExitNotFound;
   StoredFacts facts;
-  if (!LoadChecked(&facts)) return kExitDamaged;
+  if (!LoadChecked(&facts, true)) return kExitDamaged;
   if (base_->GetMessageNumber() != o_.number || (facts.deleted && !o_.deleted)) return kExitNotFound;
   std::vector<std::string> lines = MessageTextLines(*base_, facts, kTextWidth);
   const OutputForm body = BodyForm(s_.form, ControlLines(lines));

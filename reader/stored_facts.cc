@@ -153,7 +153,7 @@ bool FormatOfAreaId(const std::string& area_id, Format* format) {
 
 int FullYear(int two_digits) { return two_digits < 80 ? 2000 + two_digits : 1900 + two_digits; }
 
-StoredFacts ReadStoredFacts(msgbase::MsgBase& base, Format format) {
+StoredFacts ReadStoredFacts(msgbase::MsgBase& base, Format format, bool with_control_info) {
   StoredFacts f;
   Attributes a = Common(base);
   switch (format) {
@@ -181,6 +181,7 @@ StoredFacts ReadStoredFacts(msgbase::MsgBase& base, Format format) {
       const msgbase::SquishMessageHeader& m = s.message_header();
       a.scanned = (m.attribute & msgbase::kSquishAttrScanned) != 0;
       f.date = FromBroken(msgbase::UnpackDateTime(msgbase::SquishStampPacked(m.date_written)), true);
+      if (!with_control_info) break;
       // The control information lies ahead of the text, at text positions 1 on.
       uint32_t length = s.frame_header().control_length;
       base.BeginTextRead();

@@ -41,8 +41,9 @@ inline constexpr const char kAttrLetters[] =
     "R received, S sent, A file attached, K kill/sent, L local, F file request,\n"
     "X waiting for export, D deleted";
 
-// Facts of the message that LoadHeader loaded last.
-StoredFacts ReadStoredFacts(msgbase::MsgBase& base, Format format);
+// Facts of the message that LoadHeader loaded last. The Squish control
+// information is read only with_control_info (the show needs it, the list not).
+StoredFacts ReadStoredFacts(msgbase::MsgBase& base, Format format, bool with_control_info);
 
 // A two-digit year of a date text: below 80 it is 20xx, from 80 on 19xx.
 int FullYear(int two_digits);

@@ -145,7 +145,7 @@ int CheckArea(const std::string& area_id, Format format, const TextOut& out) {
   if (code != 0) {
     out("kivoread: " + lock_file + ": the update byte could not be locked for reading: " +
         platform::DosErrorText(code) + " (error " + std::to_string(code) + ")");
-    return code == platform::kDosLockViolation ? kExitDamaged : kExitNotFound;
+    return kExitNotFound;
   }
   std::vector<std::string> problems;
   switch (format) {

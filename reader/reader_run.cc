@@ -52,8 +52,10 @@ ListColumns ColumnsFor(int width) {
 
 class Reader {
  public:
-  Reader(const ReaderOptions& o, const ReaderSettings& s, const LineOut& out, const LineOut& err)
-      : o_(o), s_(s), out_(out), err_(err) {}
+  // typed: the form of the terminal or locale, which command-line texts come in.
+  Reader(const ReaderOptions& o, const ReaderSettings& s, OutputForm typed, const LineOut& out,
+         const LineOut& err)
+      : o_(o), s_(s), typed_(typed), out_(out), err_(err) {}
 
   int Run();
 
@@ -73,6 +75,7 @@ class Reader {
 
   const ReaderOptions& o_;
   const ReaderSettings& s_;
+  const OutputForm typed_;
   const LineOut& out_;
   const LineOut& err_;
   Format format_ = Format::kHudson;
@@ -197,9 +200,9 @@ int Reader::Run() {
     Err("Unable to open area " + o_.area_id + ": " + OpenErrorWords(base_->LastStatus(), code));
     return kExitNotFound;
   }
-  from_ = FoldCase(SearchText(o_.from, s_.form));
-  to_ = FoldCase(SearchText(o_.to, s_.form));
-  subject_ = FoldCase(SearchText(o_.subject, s_.form));
+  from_ = FoldCase(SearchText(o_.from, typed_));
+  to_ = FoldCase(SearchText(o_.to, typed_));
+  subject_ = FoldCase(SearchText(o_.subject, typed_));
   int result = kExitDone;
   if (o_.has_number) {
     result = Show();
@@ -273,7 +276,7 @@ int RunReader(const std::vector<std::string>& args, const ReaderSettings& settin
   }
   ReaderSettings s = settings;
   if (o.raw) s.form = OutputForm::kRaw;
-  Reader reader(o, s, out, err);
+  Reader reader(o, s, settings.form, out, err);
   return reader.Run();
 }
 

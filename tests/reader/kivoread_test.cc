@@ -156,6 +156,16 @@ TEST_F(KivoRead, ControlCharactersOfAHeaderAreShownNotSent) {
   EXPECT_NE(r.out.find("bad.[2J."), std::string::npos) << r.out;
   r = kivo_test::Run(BinPath("kivoread"), {"--raw", area_}, o);
   EXPECT_NE(r.out.find("bad\x1b[2J\x07"), std::string::npos) << r.out;
+  // A search typed in UTF-8 meets the stored code page 437 name, in any case.
+  kivo_test::WriteString(tmp_.Sub("f.txt"), "%FBj\x94rn_Berg\r\nx\r\n");
+  o.env = {};
+  ASSERT_EQ(kivo_test::Run(BinPath("kivopost"), {"f.txt", "-A" + area_}, o).out, "Message Saved\n");
+  o.env = {"LC_ALL=C.UTF-8"};
+  r = kivo_test::Run(BinPath("kivoread"), {"--from", "BJ\xC3\x96RN", area_}, o);
+  EXPECT_NE(r.out.find("Bj\xC3\xB6Rn Berg"), std::string::npos) << r.out;  // kivopost capitalises so
+  EXPECT_NE(r.out.find("\n1 message\n"), std::string::npos) << r.out;
+  r = kivo_test::Run(BinPath("kivoread"), {"--raw", "--from", "bj\xC3\xB6rn", area_}, o);
+  EXPECT_NE(r.out.find("Bj\x94Rn Berg"), std::string::npos) << r.out;
   r = Read({area_, "4294967295"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "No message 4294967295 in area " + area_ + "\n");

@@ -157,9 +157,19 @@ TEST_P(EveryFormat, ListAndShowTakeOneShape) {
     EXPECT_EQ(l.substr(54, 2), "20") << l;
   }
   EXPECT_NE(lines[2].find(" P"), std::string::npos) << lines[2];
+  // Local mail is never shown as echomail; netmail is where the format stores
+  // the kind (Hudson's netmail bit, JAM's message type).
+  EXPECT_EQ(lines[2].substr(71).find('E'), std::string::npos) << lines[2];
+  if (GetParam() == "hudson" || GetParam() == "jam") {
+    EXPECT_EQ(lines[3][71], 'N') << lines[3];
+  }
   r = Read({area_.id, Second()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.out.find("\nDate:    20"), std::string::npos) << r.out;
+  // The whole date, with seconds where the format stores them (not Hudson).
+  const size_t date = r.out.find("\nDate:    20");
+  ASSERT_NE(date, std::string::npos) << r.out;
+  const size_t date_end = r.out.find('\n', date + 1);
+  EXPECT_EQ(date_end - date - 10, GetParam() == "hudson" ? 16u : 19u) << r.out;
   EXPECT_NE(r.out.find("\n\nhello\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.substr(r.out.size() - 2), "\n\n") << r.out;
   // No format shows a zone it did not store, and Hudson keeps the point.

@@ -32,10 +32,6 @@ constexpr size_t kHeaderFieldReserve = 2 * (JamSubfieldHead::kSize + kNameMax) +
                                        2 * (JamSubfieldHead::kSize + kAddressTextMax);
 static_assert(kHeaderFieldReserve == 316);
 
-std::string Cut(std::string_view s, size_t max) {
-  return std::string(s.substr(0, std::min(s.size(), max)));
-}
-
 bool IsZero(const NetAddress& a) { return a == NetAddress{}; }
 
 // One attempt to open an existing file read-write, deny-none.
@@ -80,7 +76,7 @@ JamBase::~JamBase() {
 
 std::string JamBase::spill_path() const { return IsOpen(spill_) ? spill_.name : std::string(); }
 
-void JamBase::SetAreaPath(std::string_view path) { area_path_ = Cut(path, kAreaPathMax); }
+void JamBase::SetAreaPath(std::string_view path) { area_path_ = CutText(path, kAreaPathMax); }
 
 bool JamBase::AreaExists() { return FileExists(FileName(kJamHeaderExt)); }
 
@@ -189,11 +185,11 @@ bool JamBase::UnlockArea() {
   return written && released;
 }
 
-void JamBase::PutFromName(std::string_view s) { from_ = Cut(s, kNameMax); }
-void JamBase::PutToName(std::string_view s) { to_ = Cut(s, kNameMax); }
-void JamBase::PutSubject(std::string_view s) { subject_ = Cut(s, kSubjectMax); }
-void JamBase::PutDateText(std::string_view s) { date_text_ = Cut(s, kDateTextMax); }
-void JamBase::PutTimeText(std::string_view s) { time_text_ = Cut(s, kTimeTextMax); }
+void JamBase::PutFromName(std::string_view s) { from_ = CutText(s, kNameMax); }
+void JamBase::PutToName(std::string_view s) { to_ = CutText(s, kNameMax); }
+void JamBase::PutSubject(std::string_view s) { subject_ = CutText(s, kSubjectMax); }
+void JamBase::PutDateText(std::string_view s) { date_text_ = CutText(s, kDateTextMax); }
+void JamBase::PutTimeText(std::string_view s) { time_text_ = CutText(s, kTimeTextMax); }
 
 void JamBase::BeginNewMessage() {
   DiscardSpill();

@@ -165,6 +165,16 @@ class JamBase final : public MsgBase {
   void SetTextPosition(uint32_t position) override;
 
  private:
+  // Where the three appended files ended when a save began.
+  struct SaveEnds {
+    uint64_t text_size = 0;
+    uint64_t index_records = 0;
+    uint64_t header_size = 0;
+  };
+  void PrepareHeader();
+  uint16_t AppendIndexRecord(uint64_t index_records, uint64_t header_size);
+  uint16_t AppendHeader(uint64_t header_size);
+  void TakeBackSave(const SaveEnds& ends, bool index_written);
   // The operations themselves; the overrides above settle LastStatus from them.
   uint16_t OpenAreaSteps();
   uint16_t SaveMessageSteps();

@@ -351,16 +351,8 @@ uint16_t JamBase::SaveMessage() {
   return Settle(mark, SaveMessageSteps(), kJamLockFailed, area_path_);
 }
 
-uint16_t JamBase::SaveMessageSteps() {
-  if (LineUnterminated) {
-    AppendChar('\r');
-    AppendChar('\n');
-  }
-  if (spill_error_ != 0) {
-    // Part of the text was lost on its way to the spill file: store nothing.
-    DiscardSpill();
-    return spill_error_;
-  }
+// The fixed fields of the new header that do not depend on the area.
+void JamBase::PrepareHeader() {
   std::memcpy(header_.signature, kJamSignature, 4);
   switch (mail_kind_) {
     case kMailLocal: header_.attribute |= kJamAttrTypeLocal; break;
@@ -382,66 +374,91 @@ uint16_t JamBase::SaveMessageSteps() {
                                      static_cast<uint16_t>(piece(date_text_, 3)),
                                      static_cast<uint16_t>(piece(time_text_, 0)),
                                      static_cast<uint16_t>(piece(time_text_, 3)), 0);
+}
 
+// The new message's index record at the end of .jdx.
+uint16_t JamBase::AppendIndexRecord(uint64_t index_records, uint64_t header_size) {
+  JamIndexRecord record;
+  record.to_crc = JamCrc(to_);
+  record.header_offset = static_cast<uint32_t>(header_size);
+  uint8_t bytes[JamIndexRecord::kSize];
+  record.Store(bytes);
+  if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) return 0;
+  return LastFileErrorOr(platform::kDosDiskWriteError);
+}
+
+// The header with its subfields at the end of .jhr.
+uint16_t JamBase::AppendHeader(uint64_t header_size) {
+  if (!to_.empty()) AddSubfield(kJamSfRecipient, to_);
+  if (!from_.empty()) AddSubfield(kJamSfSender, from_);
+  if (!subject_.empty()) {
+    AddSubfield(HasFileReqFlag() ? kJamSfRequestedFile : kJamSfSubject, subject_);
+  }
+  if (!IsZero(dest_)) AddSubfield(kJamSfDestAddr, FormatNetAddress(dest_));
+  if (!IsZero(orig_)) AddSubfield(kJamSfOrigAddr, FormatNetAddress(orig_));
+  header_.Store(header_buf_.get());
+  const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
+  if (SeekChecked(header_file_, header_size) &&
+      WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
+    return 0;
+  }
+  return LastFileErrorOr(platform::kDosDiskWriteError);
+}
+
+// Takes back what a failed save appended, so that no index record points at a
+// header that is not there and the texts stay back to back. Only this object
+// appends while it holds the lock.
+void JamBase::TakeBackSave(const SaveEnds& ends, bool index_written) {
+  if (SeekChecked(text_file_, ends.text_size)) TruncateChecked(text_file_);
+  if (index_written) {
+    if (SeekChecked(index_file_, ends.index_records)) TruncateChecked(index_file_);
+    if (SeekChecked(header_file_, ends.header_size)) TruncateChecked(header_file_);
+  }
+}
+
+// The steps of the lock protocol above JamBase (jam_base.h), in their order.
+uint16_t JamBase::SaveMessageSteps() {
+  if (LineUnterminated) {
+    AppendChar('\r');
+    AppendChar('\n');
+  }
+  if (spill_error_ != 0) {
+    // Part of the text was lost on its way to the spill file: store nothing.
+    DiscardSpill();
+    return spill_error_;
+  }
+  PrepareHeader();
+
+  // The update lock, with the header-info block read again under it.
   if (!LockArea()) {
     UnlockArea();
     return kJamLockFailed;
   }
 
-  uint64_t text_size = 0;
-  uint64_t index_records = 0;
-  uint64_t header_size = 0;
+  // A dead writer's last index record is taken off; the ends of the files.
   // The index and header sizes come from the look at the last save, taken
   // under this same lock.
-  uint16_t result = TakeBackUnfinishedSave(&index_records, &header_size);
-  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &text_size);
+  SaveEnds ends;
+  uint16_t result = TakeBackUnfinishedSave(&ends.index_records, &ends.header_size);
+  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &ends.text_size);
   if (!sizes_known && result == 0) result = LastFileErrorOr(platform::kDosDiskReadError);
-  header_.text_offset = static_cast<uint32_t>(text_size);
-  header_.message_number = static_cast<uint32_t>(index_records + BaseNumber());
+  header_.text_offset = static_cast<uint32_t>(ends.text_size);
+  header_.message_number = static_cast<uint32_t>(ends.index_records + BaseNumber());
   header_.text_length = text_length_;
 
-  if (result == 0) result = WriteText(text_size);
+  // The text, the index record, the header: in this order.
+  if (result == 0) result = WriteText(ends.text_size);
+  const bool text_written = result == 0;
+  if (result == 0) result = AppendIndexRecord(ends.index_records, ends.header_size);
+  const bool index_written = text_written && result == 0;
+  if (result == 0) result = AppendHeader(ends.header_size);
 
-  bool index_written = false;
-  if (result == 0) {
-    JamIndexRecord record;
-    record.to_crc = JamCrc(to_);
-    record.header_offset = static_cast<uint32_t>(header_size);
-    uint8_t bytes[JamIndexRecord::kSize];
-    record.Store(bytes);
-    if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) {
-      index_written = true;
-    } else {
-      result = LastFileErrorOr(platform::kDosDiskWriteError);
-    }
-  }
-  if (result == 0) {
-    if (!to_.empty()) AddSubfield(kJamSfRecipient, to_);
-    if (!from_.empty()) AddSubfield(kJamSfSender, from_);
-    if (!subject_.empty()) {
-      AddSubfield(HasFileReqFlag() ? kJamSfRequestedFile : kJamSfSubject, subject_);
-    }
-    if (!IsZero(dest_)) AddSubfield(kJamSfDestAddr, FormatNetAddress(dest_));
-    if (!IsZero(orig_)) AddSubfield(kJamSfOrigAddr, FormatNetAddress(orig_));
-    header_.Store(header_buf_.get());
-    const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
-    if (!SeekChecked(header_file_, header_size) ||
-        !WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
-      result = LastFileErrorOr(platform::kDosDiskWriteError);
-    }
-  }
+  // The counters, or the failed save taken back.
   if (result == 0) {
     SetInfoField(JamHeaderInfo::kActiveMsgsAt, InfoField(JamHeaderInfo::kActiveMsgsAt) + 1);
     SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
   } else if (sizes_known) {
-    // Take back what the failed save appended, so that no index record points
-    // at a header that is not there and the texts stay back to back. Only
-    // this object appends while it holds the lock.
-    if (SeekChecked(text_file_, text_size)) TruncateChecked(text_file_);
-    if (index_written) {
-      if (SeekChecked(index_file_, index_records)) TruncateChecked(index_file_);
-      if (SeekChecked(header_file_, header_size)) TruncateChecked(header_file_);
-    }
+    TakeBackSave(ends, index_written);
   }
   // The header-info block goes back with the lock: when it cannot be written,
   // the counters on disk do not count this message, and the save is not done.

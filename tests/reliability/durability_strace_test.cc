@@ -116,7 +116,7 @@ TEST_P(DurabilityTrace, EveryWrittenFileIsFlushedBeforeTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, DurabilityTrace,
                          ::testing::Values("hudson", "jam", "squish", "fido", "ezycom"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& param_info) { return param_info.param; });
 
 }  // namespace
 }  // namespace reliability

@@ -34,6 +34,7 @@
 // runs past its room; otherwise the DOS code of the failed file operation.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -171,6 +172,10 @@ class JamBase final : public MsgBase {
     uint64_t index_records = 0;
     uint64_t header_size = 0;
   };
+  uint16_t UnderUpdateLock(const std::function<uint16_t()>& work);
+  uint16_t SaveLocked();
+  uint16_t RewriteLocked();
+  uint16_t DeleteLocked();
   void PrepareHeader();
   uint16_t AppendIndexRecord(uint64_t index_records, uint64_t header_size);
   uint16_t AppendHeader(uint64_t header_size);

@@ -2,6 +2,7 @@
 // message. The lock protocol is described in jam_base.h.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "msgbase/jam/jam_base.h"
@@ -428,14 +429,27 @@ uint16_t JamBase::SaveMessageSteps() {
     return spill_error_;
   }
   PrepareHeader();
+  return UnderUpdateLock([this] { return SaveLocked(); });
+}
 
-  // The update lock, with the header-info block read again under it.
+// Takes the update lock (or counts the caller's) with the header-info block
+// read again under it, runs work, and gives the lock back. A lock not had is 5
+// and work does not run; a block that cannot be written back with the release
+// fails what work did: the counters on disk would not count it.
+uint16_t JamBase::UnderUpdateLock(const std::function<uint16_t()>& work) {
   if (!LockArea()) {
     UnlockArea();
     return kJamLockFailed;
   }
+  uint16_t rc = work();
+  if (!UnlockArea() && rc == 0) rc = LastFileErrorOr(platform::kDosDiskWriteError);
+  return rc;
+}
 
-  // A dead writer's last index record is taken off; the ends of the files.
+// Under the lock: a dead writer's last index record taken off, the ends of the
+// files, the text, the index record and the header in this order, then the
+// counters (or the failed save taken back).
+uint16_t JamBase::SaveLocked() {
   // The index and header sizes come from the look at the last save, taken
   // under this same lock.
   SaveEnds ends;
@@ -460,9 +474,6 @@ uint16_t JamBase::SaveMessageSteps() {
   } else if (sizes_known) {
     TakeBackSave(ends, index_written);
   }
-  // The header-info block goes back with the lock: when it cannot be written,
-  // the counters on disk do not count this message, and the save is not done.
-  if (!UnlockArea() && result == 0) result = LastFileErrorOr(platform::kDosDiskWriteError);
   return result;
 }
 

@@ -25,8 +25,9 @@ constexpr unsigned kLockRetryDelayMs = 100;
 constexpr uint16_t kErrRecordFileMissing = 8888;  // ReadRecordAt: no such file
 constexpr uint16_t kErrNoZeroBuffer = 10;         // ExtendFile: no memory
 
-constexpr uint8_t kModeReadDenyNone = 64;
-constexpr uint8_t kModeReadWriteDenyNone = 66;
+// The open modes of platform/file.h under the names of the message bases.
+constexpr uint8_t kModeReadDenyNone = platform::kOpenReadDenyNone;            // 64
+constexpr uint8_t kModeReadWriteDenyNone = platform::kOpenReadWriteDenyNone;  // 66
 
 uint16_t LastFileError();
 // LastFileError, or fallback when the last checked operation left none.

@@ -333,7 +333,18 @@ bool FidoMsgBase::FindToNameSucceeded() { return SeekSucceeded(); }
 // ---- Maintenance -----------------------------------------------------------
 
 uint16_t FidoMsgBase::GetSubAreaNumber() { return 0; }
-uint16_t FidoMsgBase::RewriteHeader() { return 0; }
+// The edits of the loaded message's header go into the file's window; they are
+// written back here (and forced to disk), so that a write that fails is reported
+// instead of being lost when the message is closed.
+uint16_t FidoMsgBase::RewriteHeader() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, RewriteHeaderSteps(), platform::kDosAccessDenied, area_dir_);
+}
+
+uint16_t FidoMsgBase::RewriteHeaderSteps() {
+  if (!reading_open_ || file_->Commit()) return 0;
+  return LastFileErrorOr(platform::kDosDiskWriteError);
+}
 
 uint16_t FidoMsgBase::DeleteCurrent() {
   const uint64_t mark = OperationMark();

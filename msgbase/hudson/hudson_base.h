@@ -129,6 +129,13 @@ class HudsonBase final : public MsgBase {
   const hudson::InfoRecord& counters() const { return counters_; }
 
  private:
+  void PrepareHeader();
+  uint16_t FindEnds(const hudson::InfoRecord& counters, uint64_t old_sizes[4]);
+  uint16_t AppendRecords(hudson::InfoRecord& counters, const uint64_t old_sizes[4],
+                         uint16_t* new_record, const char** export_list);
+  uint16_t WriteCountersAndRelease(const hudson::InfoRecord& before, const uint64_t old_sizes[4],
+                                   uint16_t new_record, const char* export_list);
+  uint16_t CommitFiles();
   // The operations themselves; the overrides above settle LastStatus from them.
   uint16_t OpenAreaSteps();
   uint16_t SaveMessageSteps();

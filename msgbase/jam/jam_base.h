@@ -34,6 +34,7 @@
 // runs past its room; otherwise the DOS code of the failed file operation.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,6 +170,20 @@ class JamBase final : public MsgBase {
   void SetTextPosition(uint32_t position) override;
 
  private:
+  // Where the three appended files ended when a save began.
+  struct SaveEnds {
+    uint64_t text_size = 0;
+    uint64_t index_records = 0;
+    uint64_t header_size = 0;
+  };
+  uint16_t UnderUpdateLock(const std::function<uint16_t()>& work);
+  uint16_t SaveLocked();
+  uint16_t RewriteLocked();
+  uint16_t DeleteLocked();
+  void PrepareHeader();
+  uint16_t AppendIndexRecord(uint64_t index_records, uint64_t header_size);
+  uint16_t AppendHeader(uint64_t header_size);
+  void TakeBackSave(const SaveEnds& ends, bool index_written);
   // The operations themselves; the overrides above settle LastStatus from them.
   uint16_t OpenAreaSteps();
   uint16_t SaveMessageSteps();

@@ -230,28 +230,28 @@ uint16_t JamBase::RewriteHeader() {
 }
 
 uint16_t JamBase::RewriteHeaderSteps() {
-  if (!LockArea()) {
-    status_ = kJamLockFailed;
-  } else {
-    status_ = 0;
-    JamIndexRecord record;
-    uint64_t header_size = 0;
-    if (!LocateIndex(current_, &record) || !record.Exists() ||
-        !FileSizeChecked(header_file_, &header_size) ||
-        uint64_t{record.header_offset} + JamMessageHeader::kSize > header_size) {
-      // Never write where no header of this message stands.
-      if (status_ == 0) status_ = kJamDamaged;
-    } else {
-      uint8_t bytes[JamMessageHeader::kSize];
-      header_.Store(bytes);
-      if (!SeekChecked(header_file_, record.header_offset) ||
-          !WriteBlockRetry(header_file_, bytes, JamMessageHeader::kSize)) {
-        status_ = LastFileErrorOr(platform::kDosDiskWriteError);
-      }
-    }
-  }
-  if (!UnlockArea() && status_ == 0) status_ = LastFileErrorOr(platform::kDosDiskWriteError);
+  status_ = UnderUpdateLock([this] { return RewriteLocked(); });
   return status_;
+}
+
+// The 76-byte fixed part of the loaded header, in place, where the index says
+// it stands.
+uint16_t JamBase::RewriteLocked() {
+  JamIndexRecord record;
+  uint64_t header_size = 0;
+  if (!LocateIndex(current_, &record) || !record.Exists() ||
+      !FileSizeChecked(header_file_, &header_size) ||
+      uint64_t{record.header_offset} + JamMessageHeader::kSize > header_size) {
+    // Never write where no header of this message stands.
+    return kJamDamaged;
+  }
+  uint8_t bytes[JamMessageHeader::kSize];
+  header_.Store(bytes);
+  if (!SeekChecked(header_file_, record.header_offset) ||
+      !WriteBlockRetry(header_file_, bytes, JamMessageHeader::kSize)) {
+    return LastFileErrorOr(platform::kDosDiskWriteError);
+  }
+  return 0;
 }
 
 uint16_t JamBase::DeleteCurrent() {
@@ -261,35 +261,37 @@ uint16_t JamBase::DeleteCurrent() {
 
 uint16_t JamBase::DeleteCurrentSteps() {
   if (HasDeletedFlag()) return kJamLockFailed;
-  if (!LockArea()) {
-    status_ = kJamLockFailed;
-    UnlockArea();
-    return status_;
-  }
-  header_.attribute |= kJamAttrDeleted;
-  if (RewriteHeader() == 0) {
-    const uint32_t active = InfoField(JamHeaderInfo::kActiveMsgsAt);
-    if (active > 0) SetInfoField(JamHeaderInfo::kActiveMsgsAt, active - 1);
-    SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
-    // Only this message's record is written back: the rest of the window may
-    // be older than what other writers have since put there.
-    JamIndexRecord record;
-    size_t slot = 0;
-    if (LocateIndex(current_, &record, &slot)) {
-      record.to_crc = JamIndexRecord::kDeleted;
-      record.header_offset = JamIndexRecord::kDeleted;
-      uint8_t* bytes = window_.get() + slot * JamIndexRecord::kSize;
-      record.Store(bytes);
-      if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_) + slot) ||
-          !WriteBlockRetry(index_file_, bytes, 1)) {
-        status_ = LastFileErrorOr(platform::kDosDiskWriteError);
-      }
-    }
-  } else {
-    header_.attribute &= ~kJamAttrDeleted;
-  }
-  if (!UnlockArea() && status_ == 0) status_ = LastFileErrorOr(platform::kDosDiskWriteError);
+  status_ = UnderUpdateLock([this] { return DeleteLocked(); });
   return status_;
+}
+
+// The header rewritten with the deleted attribute (the nested lock is counted),
+// the counters lowered, and the message's index record marked deleted.
+uint16_t JamBase::DeleteLocked() {
+  header_.attribute |= kJamAttrDeleted;
+  const uint16_t rewritten = RewriteHeader();
+  if (rewritten != 0) {
+    header_.attribute &= ~kJamAttrDeleted;
+    return rewritten;
+  }
+  const uint32_t active = InfoField(JamHeaderInfo::kActiveMsgsAt);
+  if (active > 0) SetInfoField(JamHeaderInfo::kActiveMsgsAt, active - 1);
+  SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
+  // Only this message's record is written back: the rest of the window may
+  // be older than what other writers have since put there.
+  JamIndexRecord record;
+  size_t slot = 0;
+  if (LocateIndex(current_, &record, &slot)) {
+    record.to_crc = JamIndexRecord::kDeleted;
+    record.header_offset = JamIndexRecord::kDeleted;
+    uint8_t* bytes = window_.get() + slot * JamIndexRecord::kSize;
+    record.Store(bytes);
+    if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_) + slot) ||
+        !WriteBlockRetry(index_file_, bytes, 1)) {
+      return LastFileErrorOr(platform::kDosDiskWriteError);
+    }
+  }
+  return 0;
 }
 
 // ---- Search by recipient --------------------------------------------------

@@ -2,6 +2,7 @@
 // message. The lock protocol is described in jam_base.h.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "msgbase/jam/jam_base.h"
@@ -31,10 +32,6 @@ constexpr size_t kHeaderFieldReserve = 2 * (JamSubfieldHead::kSize + kNameMax) +
                                        (JamSubfieldHead::kSize + kSubjectMax) +
                                        2 * (JamSubfieldHead::kSize + kAddressTextMax);
 static_assert(kHeaderFieldReserve == 316);
-
-std::string Cut(std::string_view s, size_t max) {
-  return std::string(s.substr(0, std::min(s.size(), max)));
-}
 
 bool IsZero(const NetAddress& a) { return a == NetAddress{}; }
 
@@ -81,7 +78,7 @@ JamBase::~JamBase() {
 
 std::string JamBase::spill_path() const { return IsOpen(spill_) ? spill_.name : std::string(); }
 
-void JamBase::SetAreaPath(std::string_view path) { area_path_ = Cut(path, kAreaPathMax); }
+void JamBase::SetAreaPath(std::string_view path) { area_path_ = CutText(path, kAreaPathMax); }
 
 bool JamBase::AreaExists() { return FileExists(FileName(kJamHeaderExt)); }
 
@@ -190,11 +187,11 @@ bool JamBase::UnlockArea() {
   return written && released;
 }
 
-void JamBase::PutFromName(std::string_view s) { from_ = Cut(s, kNameMax); }
-void JamBase::PutToName(std::string_view s) { to_ = Cut(s, kNameMax); }
-void JamBase::PutSubject(std::string_view s) { subject_ = Cut(s, kSubjectMax); }
-void JamBase::PutDateText(std::string_view s) { date_text_ = Cut(s, kDateTextMax); }
-void JamBase::PutTimeText(std::string_view s) { time_text_ = Cut(s, kTimeTextMax); }
+void JamBase::PutFromName(std::string_view s) { from_ = CutText(s, kNameMax); }
+void JamBase::PutToName(std::string_view s) { to_ = CutText(s, kNameMax); }
+void JamBase::PutSubject(std::string_view s) { subject_ = CutText(s, kSubjectMax); }
+void JamBase::PutDateText(std::string_view s) { date_text_ = CutText(s, kDateTextMax); }
+void JamBase::PutTimeText(std::string_view s) { time_text_ = CutText(s, kTimeTextMax); }
 
 void JamBase::BeginNewMessage() {
   DiscardSpill();
@@ -356,16 +353,8 @@ uint16_t JamBase::SaveMessage() {
   return Settle(mark, SaveMessageSteps(), kJamLockFailed, area_path_);
 }
 
-uint16_t JamBase::SaveMessageSteps() {
-  if (LineUnterminated) {
-    AppendChar('\r');
-    AppendChar('\n');
-  }
-  if (spill_error_ != 0) {
-    // Part of the text was lost on its way to the spill file: store nothing.
-    DiscardSpill();
-    return spill_error_;
-  }
+// The fixed fields of the new header that do not depend on the area.
+void JamBase::PrepareHeader() {
   std::memcpy(header_.signature, kJamSignature, 4);
   switch (mail_kind_) {
     case kMailLocal: header_.attribute |= kJamAttrTypeLocal; break;
@@ -387,70 +376,105 @@ uint16_t JamBase::SaveMessageSteps() {
                                      static_cast<uint16_t>(piece(date_text_, 3)),
                                      static_cast<uint16_t>(piece(time_text_, 0)),
                                      static_cast<uint16_t>(piece(time_text_, 3)), 0);
+}
 
+// The new message's index record at the end of .jdx.
+uint16_t JamBase::AppendIndexRecord(uint64_t index_records, uint64_t header_size) {
+  JamIndexRecord record;
+  record.to_crc = JamCrc(to_);
+  record.header_offset = static_cast<uint32_t>(header_size);
+  uint8_t bytes[JamIndexRecord::kSize];
+  record.Store(bytes);
+  if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) return 0;
+  return LastFileErrorOr(platform::kDosDiskWriteError);
+}
+
+// The header with its subfields at the end of .jhr.
+uint16_t JamBase::AppendHeader(uint64_t header_size) {
+  if (!to_.empty()) AddSubfield(kJamSfRecipient, to_);
+  if (!from_.empty()) AddSubfield(kJamSfSender, from_);
+  if (!subject_.empty()) {
+    AddSubfield(HasFileReqFlag() ? kJamSfRequestedFile : kJamSfSubject, subject_);
+  }
+  if (!IsZero(dest_)) AddSubfield(kJamSfDestAddr, FormatNetAddress(dest_));
+  if (!IsZero(orig_)) AddSubfield(kJamSfOrigAddr, FormatNetAddress(orig_));
+  header_.Store(header_buf_.get());
+  const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
+  if (SeekChecked(header_file_, header_size) &&
+      WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
+    return 0;
+  }
+  return LastFileErrorOr(platform::kDosDiskWriteError);
+}
+
+// Takes back what a failed save appended, so that no index record points at a
+// header that is not there and the texts stay back to back. Only this object
+// appends while it holds the lock.
+void JamBase::TakeBackSave(const SaveEnds& ends, bool index_written) {
+  if (SeekChecked(text_file_, ends.text_size)) TruncateChecked(text_file_);
+  if (index_written) {
+    if (SeekChecked(index_file_, ends.index_records)) TruncateChecked(index_file_);
+    if (SeekChecked(header_file_, ends.header_size)) TruncateChecked(header_file_);
+  }
+}
+
+// The steps of the lock protocol above JamBase (jam_base.h), in their order.
+uint16_t JamBase::SaveMessageSteps() {
+  if (LineUnterminated) {
+    AppendChar('\r');
+    AppendChar('\n');
+  }
+  if (spill_error_ != 0) {
+    // Part of the text was lost on its way to the spill file: store nothing.
+    DiscardSpill();
+    return spill_error_;
+  }
+  PrepareHeader();
+  return UnderUpdateLock([this] { return SaveLocked(); });
+}
+
+// Takes the update lock (or counts the caller's) with the header-info block
+// read again under it, runs work, and gives the lock back. A lock not had is 5
+// and work does not run; a block that cannot be written back with the release
+// fails what work did: the counters on disk would not count it.
+uint16_t JamBase::UnderUpdateLock(const std::function<uint16_t()>& work) {
   if (!LockArea()) {
     UnlockArea();
     return kJamLockFailed;
   }
+  uint16_t rc = work();
+  if (!UnlockArea() && rc == 0) rc = LastFileErrorOr(platform::kDosDiskWriteError);
+  return rc;
+}
 
-  uint64_t text_size = 0;
-  uint64_t index_records = 0;
-  uint64_t header_size = 0;
+// Under the lock: a dead writer's last index record taken off, the ends of the
+// files, the text, the index record and the header in this order, then the
+// counters (or the failed save taken back).
+uint16_t JamBase::SaveLocked() {
   // The index and header sizes come from the look at the last save, taken
   // under this same lock.
-  uint16_t result = TakeBackUnfinishedSave(&index_records, &header_size);
-  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &text_size);
+  SaveEnds ends;
+  uint16_t result = TakeBackUnfinishedSave(&ends.index_records, &ends.header_size);
+  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &ends.text_size);
   if (!sizes_known && result == 0) result = LastFileErrorOr(platform::kDosDiskReadError);
-  header_.text_offset = static_cast<uint32_t>(text_size);
-  header_.message_number = static_cast<uint32_t>(index_records + BaseNumber());
+  header_.text_offset = static_cast<uint32_t>(ends.text_size);
+  header_.message_number = static_cast<uint32_t>(ends.index_records + BaseNumber());
   header_.text_length = text_length_;
 
-  if (result == 0) result = WriteText(text_size);
+  // The text, the index record, the header: in this order.
+  if (result == 0) result = WriteText(ends.text_size);
+  const bool text_written = result == 0;
+  if (result == 0) result = AppendIndexRecord(ends.index_records, ends.header_size);
+  const bool index_written = text_written && result == 0;
+  if (result == 0) result = AppendHeader(ends.header_size);
 
-  bool index_written = false;
-  if (result == 0) {
-    JamIndexRecord record;
-    record.to_crc = JamCrc(to_);
-    record.header_offset = static_cast<uint32_t>(header_size);
-    uint8_t bytes[JamIndexRecord::kSize];
-    record.Store(bytes);
-    if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) {
-      index_written = true;
-    } else {
-      result = LastFileErrorOr(platform::kDosDiskWriteError);
-    }
-  }
-  if (result == 0) {
-    if (!to_.empty()) AddSubfield(kJamSfRecipient, to_);
-    if (!from_.empty()) AddSubfield(kJamSfSender, from_);
-    if (!subject_.empty()) {
-      AddSubfield(HasFileReqFlag() ? kJamSfRequestedFile : kJamSfSubject, subject_);
-    }
-    if (!IsZero(dest_)) AddSubfield(kJamSfDestAddr, FormatNetAddress(dest_));
-    if (!IsZero(orig_)) AddSubfield(kJamSfOrigAddr, FormatNetAddress(orig_));
-    header_.Store(header_buf_.get());
-    const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
-    if (!SeekChecked(header_file_, header_size) ||
-        !WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
-      result = LastFileErrorOr(platform::kDosDiskWriteError);
-    }
-  }
+  // The counters, or the failed save taken back.
   if (result == 0) {
     SetInfoField(JamHeaderInfo::kActiveMsgsAt, InfoField(JamHeaderInfo::kActiveMsgsAt) + 1);
     SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
   } else if (sizes_known) {
-    // Take back what the failed save appended, so that no index record points
-    // at a header that is not there and the texts stay back to back. Only
-    // this object appends while it holds the lock.
-    if (SeekChecked(text_file_, text_size)) TruncateChecked(text_file_);
-    if (index_written) {
-      if (SeekChecked(index_file_, index_records)) TruncateChecked(index_file_);
-      if (SeekChecked(header_file_, header_size)) TruncateChecked(header_file_);
-    }
+    TakeBackSave(ends, index_written);
   }
-  // The header-info block goes back with the lock: when it cannot be written,
-  // the counters on disk do not count this message, and the save is not done.
-  if (!UnlockArea() && result == 0) result = LastFileErrorOr(platform::kDosDiskWriteError);
   return result;
 }
 

@@ -158,6 +158,20 @@ class SquishBase : public MsgBase {
   uint32_t IndexCount() const;
 
  private:
+  // The frames a deletion reads, checks and writes.
+  struct DeletionFrames {
+    SquishFrameHeader frame, prev, next, last_free;
+    bool append = false;  // the free chain has a last frame to follow
+  };
+  uint16_t CheckDeletion(uint32_t offset, DeletionFrames* d);
+  uint16_t Unchain(uint32_t offset, uint32_t at, DeletionFrames* d);
+  uint16_t OntoFreeChain(uint32_t offset, DeletionFrames* d);
+  uint16_t CheckChainEnd(uint32_t count, SquishFrameHeader* last);
+  uint16_t PlaceInFreeFrame(int reuse, uint8_t* bytes, uint32_t needed, SquishFrameHeader& fresh,
+                            uint32_t* offset);
+  uint16_t PlaceAtEnd(uint8_t* bytes, uint32_t needed, SquishFrameHeader& fresh, uint32_t* offset);
+  uint16_t LinkAndCount(uint32_t count, SquishFrameHeader& last, uint32_t offset, bool at_end,
+                        uint32_t needed, const SquishFrameHeader& fresh);
   // The operations themselves; the overrides above settle LastStatus from them.
   uint16_t OpenAreaSteps();
   uint16_t SaveMessageSteps();

@@ -64,6 +64,8 @@ TEST_P(DurabilityTrace, EveryWrittenFileIsFlushedBeforeTheRunEnds) {
   const std::string trace_file = tmp.Sub("trace");
   kivo_test::RunOptions options;
   options.cwd = tmp.path();
+  // The leak check of a sanitized build does not work under ptrace.
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
   kivo_test::RunResult r = kivo_test::Run(
       "/usr/bin/strace",
       {"-f", "-y", "-o", trace_file, "-e",
@@ -116,7 +118,7 @@ TEST_P(DurabilityTrace, EveryWrittenFileIsFlushedBeforeTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, DurabilityTrace,
                          ::testing::Values("hudson", "jam", "squish", "fido", "ezycom"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& param_info) { return param_info.param; });
 
 }  // namespace
 }  // namespace reliability

@@ -68,5 +68,30 @@ TEST(WriteBackFault, ARefusedLastWriteFailsTheSave) {
   }
 }
 
+// A *.msg message's header edits wait in the file's window until it is written
+// back: a write-back that fails is the header rewrite's failure, not lost at the
+// close.
+TEST(WriteBackFault, ARefusedFidoHeaderEditFailsTheRewrite) {
+  kivo_test::TempDir tmp;
+  TestArea area("fido", tmp.Sub("area"));
+  msgbase::MsgBaseRef base;
+  ASSERT_TRUE(msgbase::OpenMessageArea(area.area_id(), base));
+  base->BeginNewMessage();
+  base->AppendLine("A message to mark received.");
+  ASSERT_EQ(base->SaveMessage(), 0);
+  base->SeekFrom(0);
+  ASSERT_TRUE(base->SeekSucceeded());
+  base->LoadHeader();
+  base->PutReceivedFlag(true);
+  platform::SetWriteFaultForTesting([](const std::string& path, uint64_t, size_t) {
+    return EndsWith(path, ".msg") ? platform::IoStatus::Dos(101) : platform::IoStatus::Ok();
+  });
+  const uint16_t rewritten = base->RewriteHeader();
+  platform::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(rewritten, 101);
+  EXPECT_TRUE(EndsWith(base->LastStatus().file(), ".msg")) << base->LastStatus().file();
+  msgbase::CloseMessageArea(base);
+}
+
 }  // namespace
 }  // namespace reliability

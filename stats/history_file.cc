@@ -95,9 +95,58 @@ History ParseHistory(std::string_view text, std::string_view name) {
     } else {
       h.warnings.push_back(std::string(name) + " line " + std::to_string(number) + ": " + why +
                            "; the line is skipped");
+      h.damaged.push_back(DamagedLine{h.days.size(), std::string(line)});
     }
   }
   return h;
+}
+
+size_t AddMissingDays(History* h, const std::vector<HistoryDay>& more) {
+  std::vector<HistoryDay> added;
+  for (const HistoryDay& d : more) {
+    if (!h->Find(d.day)) added.push_back(d);
+  }
+  std::sort(added.begin(), added.end(),
+            [](const HistoryDay& a, const HistoryDay& b) { return SerialOf(a.day) < SerialOf(b.day); });
+  added.erase(std::unique(added.begin(), added.end(),
+                          [](const HistoryDay& a, const HistoryDay& b) { return a.day == b.day; }),
+              added.end());
+  if (added.empty()) return 0;
+  // Merge the two rising lists; where the old good line k went, its damaged
+  // followers go too.
+  std::vector<HistoryDay> merged;
+  std::vector<size_t> new_place(h->days.size() + 1, 0);  // old count before -> new count before
+  size_t i = 0, j = 0;
+  while (i < h->days.size() || j < added.size()) {
+    const bool take_old =
+        j == added.size() || (i < h->days.size() && SerialOf(h->days[i].day) < SerialOf(added[j].day));
+    if (take_old) {
+      merged.push_back(h->days[i++]);
+      new_place[i] = merged.size();
+    } else {
+      merged.push_back(added[j++]);
+    }
+  }
+  for (DamagedLine& d : h->damaged) d.after = new_place[d.after];
+  h->days = std::move(merged);
+  return added.size();
+}
+
+std::string HistoryFileText(const History& h) {
+  std::string text = std::string(kHistoryHeader) + "\n";
+  size_t next_damaged = 0;
+  auto damaged_after = [&](size_t count) {
+    while (next_damaged < h.damaged.size() && h.damaged[next_damaged].after == count) {
+      text += h.damaged[next_damaged++].text + "\n";
+    }
+  };
+  damaged_after(0);
+  for (size_t i = 0; i < h.days.size(); ++i) {
+    text += HistoryLine(h.days[i]) + "\n";
+    damaged_after(i + 1);
+  }
+  for (; next_damaged < h.damaged.size(); ++next_damaged) text += h.damaged[next_damaged].text + "\n";
+  return text;
 }
 
 platform::IoStatus ReadHistory(std::string_view path, History* history) {

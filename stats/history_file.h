@@ -36,13 +36,28 @@ struct HistoryDay {
 
 HistoryDay HistoryDayOf(const CalendarDay& day, const StatCounters& counters);
 
+// A damaged line as it stood, kept for a rewrite of the file.
+struct DamagedLine {
+  size_t after = 0;  // how many good lines stand before it
+  std::string text;  // without its line end
+};
+
 struct History {
   std::vector<HistoryDay> days;       // strictly rising dates
   std::vector<std::string> warnings;  // "kivo-history.csv line 4: ..."
+  std::vector<DamagedLine> damaged;   // in file order
 
   // The line of that day, or null.
   const HistoryDay* Find(const CalendarDay& day) const;
 };
+
+// Adds the days that the history lacks, in date order; days it has keep their
+// values, and damaged lines stay behind the good line they followed. Returns
+// how many days were added.
+size_t AddMissingDays(History* history, const std::vector<HistoryDay>& more);
+
+// The whole file: the header, then every line of the history, each ended by LF.
+std::string HistoryFileText(const History& history);
 
 // The day's line, without its line end.
 std::string HistoryLine(const HistoryDay& day);

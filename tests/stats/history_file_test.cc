@@ -51,6 +51,34 @@ TEST(HistoryFileTest, DamagedLinesAreSkippedWithAWarningNamingThem) {
   EXPECT_EQ(stats::ParseHistory("2026-12-01,1,2,3,4,5,6,7,8,9,10\n" + kHeader, "h").warnings.size(), 1u);
 }
 
+TEST(HistoryFileTest, MissingDaysGoInByDateAndEveryOldLineStays) {
+  History h = stats::ParseHistory(kHeader +
+                                      "bad first\n"
+                                      "2026-12-03,3,3,3,3,3,3,3,3,3,3\n"
+                                      "2026-12-03,9,9\n"
+                                      "2026-12-06,6,6,6,6,6,6,6,6,6,6\n"
+                                      "2026-12-01,1\n",
+                                  "h");
+  auto day = [](int d, int v) {
+    stats::HistoryDay h;
+    h.day = CalendarDay{2026, 12, d};
+    h.values.fill(v);
+    return h;
+  };
+  // Days the file has keep their own values; the same new day twice counts once.
+  EXPECT_EQ(stats::AddMissingDays(&h, {day(7, 70), day(3, 30), day(2, 20), day(4, 40), day(4, 41), day(6, 60)}), 3u);
+  EXPECT_EQ(stats::HistoryFileText(h), kHeader +
+                                           "bad first\n"
+                                           "2026-12-02,20,20,20,20,20,20,20,20,20,20\n"
+                                           "2026-12-03,3,3,3,3,3,3,3,3,3,3\n"
+                                           "2026-12-03,9,9\n"
+                                           "2026-12-04,40,40,40,40,40,40,40,40,40,40\n"
+                                           "2026-12-06,6,6,6,6,6,6,6,6,6,6\n"
+                                           "2026-12-01,1\n"
+                                           "2026-12-07,70,70,70,70,70,70,70,70,70,70\n");
+  EXPECT_EQ(stats::AddMissingDays(&h, {day(7, 1)}), 0u);
+}
+
 TEST(HistoryFileTest, DaysStepOverMonthsYearsAndLeapDays) {
   const struct {
     CalendarDay day;

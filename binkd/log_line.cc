@@ -1,0 +1,62 @@
+#include "binkd/log_line.h"
+
+namespace binkd {
+
+namespace {
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+bool TwoDigits(std::string_view s, size_t at, int* value) {
+  if (!Digit(s[at]) || !Digit(s[at + 1])) return false;
+  *value = (s[at] - '0') * 10 + (s[at + 1] - '0');
+  return true;
+}
+
+int LevelOf(char c) {
+  switch (c) {
+    case '!': return 0;
+    case '?': return 1;
+    case '+': return 2;
+    case '-': return 3;
+    case ' ': return 4;
+    default: return -1;
+  }
+}
+
+// 1..12 for the English abbreviation binkd writes, 0 for anything else.
+int MonthOf(std::string_view m) {
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (int i = 0; i < 12; ++i) {
+    if (m == kMonths[i]) return i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ParseLogLine(std::string_view s, LogLine* out) {
+  // "+ 24 Dec 22:12:37 [1] x": the shortest line with a one-digit PID is 22 bytes.
+  if (s.size() < 21) return false;
+  out->level = LevelOf(s[0]);
+  if (out->level < 0 || s[1] != ' ' || s[4] != ' ' || s[8] != ' ' || s[11] != ':' || s[14] != ':' ||
+      s[17] != ' ' || s[18] != '[') {
+    return false;
+  }
+  if (!TwoDigits(s, 2, &out->day) || out->day < 1 || out->day > 31) return false;
+  out->month = MonthOf(s.substr(5, 3));
+  if (out->month == 0) return false;
+  if (!TwoDigits(s, 9, &out->hour) || !TwoDigits(s, 12, &out->minute) || !TwoDigits(s, 15, &out->second) ||
+      out->hour > 23 || out->minute > 59 || out->second > 60) {
+    return false;
+  }
+  size_t i = 19;
+  uint64_t pid = 0;
+  while (i < s.size() && Digit(s[i]) && i < 29) pid = pid * 10 + static_cast<uint64_t>(s[i++] - '0');
+  if (i == 19 || i + 1 >= s.size() || s[i] != ']' || s[i + 1] != ' ' || pid > UINT32_MAX) return false;
+  out->pid = static_cast<uint32_t>(pid);
+  out->text = s.substr(i + 2);
+  return true;
+}
+
+}  // namespace binkd

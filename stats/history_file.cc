@@ -135,9 +135,12 @@ size_t AddMissingDays(History* h, const std::vector<HistoryDay>& more) {
 std::string HistoryFileText(const History& h) {
   std::string text = std::string(kHistoryHeader) + "\n";
   size_t next_damaged = 0;
+  // A damaged line that ended in a CR of its own keeps it: its line end then
+  // is CR LF again, so that it reads back as it was.
+  auto put_damaged = [&](const DamagedLine& d) { text += d.text + (d.text.ends_with('\r') ? "\r\n" : "\n"); };
   auto damaged_after = [&](size_t count) {
     while (next_damaged < h.damaged.size() && h.damaged[next_damaged].after == count) {
-      text += h.damaged[next_damaged++].text + "\n";
+      put_damaged(h.damaged[next_damaged++]);
     }
   };
   damaged_after(0);
@@ -145,7 +148,7 @@ std::string HistoryFileText(const History& h) {
     text += HistoryLine(h.days[i]) + "\n";
     damaged_after(i + 1);
   }
-  for (; next_damaged < h.damaged.size(); ++next_damaged) text += h.damaged[next_damaged].text + "\n";
+  for (; next_damaged < h.damaged.size(); ++next_damaged) put_damaged(h.damaged[next_damaged]);
   return text;
 }
 

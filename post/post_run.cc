@@ -7,6 +7,7 @@ namespace post {
 
 int RunPost(const std::vector<std::string>& args, const LineOut& out, const AreaOpener& open_area) {
   PostSettings settings = ParseCommandLine(args, out);
+  if (settings.message.charset_refused) return 0;
   std::unique_ptr<msgbase::FileFinder> finder = msgbase::NewFileFinder();
   if (!finder) return 0;
   msgbase::FindFirstFile(settings.file_mask, *finder);

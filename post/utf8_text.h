@@ -15,13 +15,7 @@ bool ParseCharsetName(std::string_view name, TextCharset* charset);
 // The names ParseCharsetName accepts, for the refusal of any other.
 inline constexpr const char kCharsetNames[] = "utf-8 (utf8), cp437 (ibm437, 437)";
 
-// The length (2 to 4) of the valid UTF-8 sequence of more than one byte that
-// starts at s[at], or 0 when none does: an ASCII byte, a stray continuation byte,
-// a sequence cut off by the end of s, an overlong form, a surrogate (U+D800 to
-// U+DFFF) or a value above U+10FFFF.
-size_t Utf8SequenceAt(std::string_view s, size_t at);
-
-// Every valid UTF-8 sequence becomes its code page 437 byte, or "?" when code
+// Every valid UTF-8 sequence (platform/utf8_sequence.h) becomes its code page 437 byte, or "?" when code
 // page 437 has no form of it (counted in *unmapped); every other byte is taken
 // as code page 437 as it is.
 std::string Utf8ToCp437(std::string_view s, size_t* unmapped);

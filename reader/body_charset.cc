@@ -1,5 +1,8 @@
 #include "reader/body_charset.h"
 
+#include "platform/cp437.h"
+#include "platform/utf8_sequence.h"
+
 namespace reader {
 
 namespace {
@@ -39,17 +42,34 @@ BodyCharset CharsetOfBody(const std::vector<std::string>& lines) {
 }
 
 std::string BodyLineAsUtf8(std::string_view line, BodyCharset charset) {
-  if (charset != BodyCharset::kLatin1) return std::string(line);
   std::string out;
   out.reserve(line.size() * 2);
-  for (char ch : line) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out.push_back(ch);
+  for (size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    char32_t cp = 0;
+    const size_t n = charset == BodyCharset::kUtf8 ? platform::Utf8SequenceAt(line, i, &cp) : 0;
+    if (n > 0) {
+      if (cp < 0xA0) {
+        out.push_back('?');  // a C1 control: never to the terminal
+      } else {
+        out.append(line.substr(i, n));
+      }
+      i += n;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      out += platform::Cp437ToUtf8(c);  // controls show as their glyphs, as in other bodies
+    } else if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (charset == BodyCharset::kUtf8) {
+      out += platform::Cp437ToUtf8(c);  // no UTF-8: the byte as code page 437
+    } else if (c < 0xA0) {
+      out.push_back('?');  // Latin-1 has no characters here, only C1 controls
     } else {
       out.push_back(static_cast<char>(0xC0 | (c >> 6)));
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
+    ++i;
   }
   return out;
 }

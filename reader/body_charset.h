@@ -15,7 +15,10 @@ enum class BodyCharset { kCp437, kUtf8, kLatin1 };
 // names are compared ignoring case. No such line: code page 437.
 BodyCharset CharsetOfBody(const std::vector<std::string>& lines);
 
-// A body line of a UTF-8 or Latin-1 body as UTF-8.
+// A body line of a UTF-8 or Latin-1 body as UTF-8 for a terminal. Control
+// characters become their code page 437 glyphs as in every other body, C1
+// controls "?", and a byte of a UTF-8 body that is no valid UTF-8 is taken as
+// code page 437: nothing a message holds reaches the terminal as a control.
 std::string BodyLineAsUtf8(std::string_view line, BodyCharset charset);
 
 }  // namespace reader

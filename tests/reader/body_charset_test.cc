@@ -31,8 +31,20 @@ TEST(BodyCharset, TheChrsLineDecides) {
   for (const auto& c : kCases) {
     EXPECT_EQ(reader::CharsetOfBody(c.lines), c.charset) << ::testing::PrintToString(c.lines);
   }
-  EXPECT_EQ(reader::BodyLineAsUtf8("caf\xe9 \xff", BodyCharset::kLatin1), "caf\xc3\xa9 \xc3\xbf");
-  EXPECT_EQ(reader::BodyLineAsUtf8("caf\xc3\xa9", BodyCharset::kUtf8), "caf\xc3\xa9");
+  const struct {
+    std::string line;
+    BodyCharset charset;
+    std::string shown;
+  } kLines[] = {
+      {"caf\xe9 \xff", BodyCharset::kLatin1, "caf\xc3\xa9 \xc3\xbf"},
+      {"caf\xc3\xa9 \xe2\x98\xba", BodyCharset::kUtf8, "caf\xc3\xa9 \xe2\x98\xba"},
+      // Nothing reaches the terminal as a control: ESC and DEL as their glyphs,
+      // C1 (U+009B, Latin-1 9B) as "?", a stray byte of UTF-8 as code page 437.
+      {"\x1b[2J\x7f", BodyCharset::kUtf8, "\xe2\x86\x90[2J\xe2\x8c\x82"},
+      {"\xc2\x9b" "1m \x9b", BodyCharset::kUtf8, "?1m \xc2\xa2"},
+      {"\x1b\x9b", BodyCharset::kLatin1, "\xe2\x86\x90?"},
+  };
+  for (const auto& l : kLines) EXPECT_EQ(reader::BodyLineAsUtf8(l.line, l.charset), l.shown) << l.line;
 }
 
 class KivoReadCharsets : public ::testing::Test {

@@ -135,6 +135,15 @@ TEST(MessageAdditionLines, OriginAndTzutcForms) {
   for (const auto& o : kOffsets) EXPECT_EQ(post::TzutcLine(o.minutes), o.line) << o.minutes;
 }
 
+TEST(MessageAdditionRun, KeepUtf8WithoutUtf8IsNoted) {
+  std::vector<std::string> notes;
+  post::SetDiagnosticsForTesting([&notes](std::string_view l) { notes.emplace_back(l); });
+  post::RunPost({"--keep-utf8", "/nonexistent/none*.txt"}, [](std::string_view) {});
+  post::SetDiagnosticsForTesting(nullptr);
+  EXPECT_EQ(notes, std::vector<std::string>{
+                       "--keep-utf8 keeps UTF-8 only with --charset=utf-8; the text is code page 437"});
+}
+
 TEST(MessageAdditionRun, AnInvalidCharsetPostsNothing) {
   kivo_test::TempDir tmp;
   kivo_test::WriteString(tmp.Sub("a.txt"), "x\r\n");

@@ -84,13 +84,18 @@ void CallLog::Start(uint32_t pid, Kind kind, size_t day) {
 
 void CallLog::Add(const LogLine& line) {
   const std::string_view text = line.text;
-  // Most lines are neither of these: look at the first letter before comparing.
   if (text.empty()) return;
   const size_t today = DayIndex(line);
+  // Only the lines that matter look their session up.
+  const char first = text[0];
+  if (first != 'c' && first != 'o' && first != 'i' && first != 'S' && first != 'L' && first != 'a' &&
+      first != 'r' && first != 's' && first != 'd' && first != 'p') {
+    return;
+  }
   auto open = open_.find(line.pid);
   Session* s = open == open_.end() ? nullptr : &open->second;
   const bool inSession = s != nullptr && s->kind != Kind::kCall;
-  switch (text[0]) {
+  switch (first) {
     case 'c':
       if (StartsWith(text, "call to ")) {
         Start(line.pid, Kind::kCall, today);

@@ -23,14 +23,30 @@ int LevelOf(char c) {
   }
 }
 
-// 1..12 for the English abbreviation binkd writes, 0 for anything else.
-int MonthOf(std::string_view m) {
-  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (int i = 0; i < 12; ++i) {
-    if (m == kMonths[i]) return i + 1;
+// 1..12 for the English abbreviation binkd writes, 0 for anything else. The
+// three letters are compared as one number: this runs for every line.
+int MonthOf(const char* m) {
+  const uint32_t key = static_cast<uint32_t>(static_cast<unsigned char>(m[0])) << 16 |
+                       static_cast<uint32_t>(static_cast<unsigned char>(m[1])) << 8 |
+                       static_cast<unsigned char>(m[2]);
+  constexpr auto K = [](const char (&t)[4]) {
+    return static_cast<uint32_t>(t[0]) << 16 | static_cast<uint32_t>(t[1]) << 8 | static_cast<uint32_t>(t[2]);
+  };
+  switch (key) {
+    case K("Jan"): return 1;
+    case K("Feb"): return 2;
+    case K("Mar"): return 3;
+    case K("Apr"): return 4;
+    case K("May"): return 5;
+    case K("Jun"): return 6;
+    case K("Jul"): return 7;
+    case K("Aug"): return 8;
+    case K("Sep"): return 9;
+    case K("Oct"): return 10;
+    case K("Nov"): return 11;
+    case K("Dec"): return 12;
+    default: return 0;
   }
-  return 0;
 }
 
 }  // namespace
@@ -44,7 +60,7 @@ bool ParseLogLine(std::string_view s, LogLine* out) {
     return false;
   }
   if (!TwoDigits(s, 2, &out->day) || out->day < 1 || out->day > 31) return false;
-  out->month = MonthOf(s.substr(5, 3));
+  out->month = MonthOf(s.data() + 5);
   if (out->month == 0) return false;
   if (!TwoDigits(s, 9, &out->hour) || !TwoDigits(s, 12, &out->minute) || !TwoDigits(s, 15, &out->second) ||
       out->hour > 23 || out->minute > 59 || out->second > 60) {

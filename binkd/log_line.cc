@@ -1,5 +1,8 @@
 #include "binkd/log_line.h"
 
+#include <bit>
+#include <cstring>
+
 namespace binkd {
 
 namespace {
@@ -66,13 +69,30 @@ bool ParseLogLine(std::string_view s, LogLine* out) {
       out->hour > 23 || out->minute > 59 || out->second > 60) {
     return false;
   }
+  // The PID: at most ten digits, then "] ". Only its length is needed here.
   size_t i = 19;
-  uint64_t pid = 0;
-  while (i < s.size() && Digit(s[i]) && i < 29) pid = pid * 10 + static_cast<uint64_t>(s[i++] - '0');
-  if (i == 19 || i + 1 >= s.size() || s[i] != ']' || s[i + 1] != ' ' || pid > UINT32_MAX) return false;
-  out->pid = static_cast<uint32_t>(pid);
+  if (s.size() >= 19 + 8) {
+    // Eight bytes at once: this runs for every line, and PIDs differ in length.
+    uint64_t w;
+    std::memcpy(&w, s.data() + 19, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      const uint64_t x = w - 0x3030303030303030ull;  // each digit byte now 0..9
+      const uint64_t other = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+      i += other == 0 ? 8 : static_cast<size_t>(std::countr_zero(other)) / 8;
+    }
+  }
+  const size_t limit = s.size() < 29 ? s.size() : 29;
+  while (i < limit && Digit(s[i])) ++i;
+  if (i == 19 || i + 1 >= s.size() || s[i] != ']' || s[i + 1] != ' ') return false;
+  out->pidDigits = s.substr(19, i - 19);
   out->text = s.substr(i + 2);
   return true;
+}
+
+uint32_t LogLine::Pid() const {
+  uint64_t v = 0;
+  for (char c : pidDigits) v = v * 10 + static_cast<uint64_t>(c - '0');
+  return v > UINT32_MAX ? 0 : static_cast<uint32_t>(v);
 }
 
 }  // namespace binkd

@@ -8,8 +8,13 @@ namespace binkd {
 
 namespace {
 
+// Byte by byte: the prefixes are short and most lines differ in their first bytes.
 bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] != prefix[i]) return false;
+  }
+  return true;
 }
 
 // The PID in "process PID exited by signal N" or "rc(PID)=N"; 0 when none.
@@ -82,71 +87,92 @@ void CallLog::Start(uint32_t pid, Kind kind, size_t day) {
   s.order = ++starts_;
 }
 
+namespace {
+
+enum class Event { kNone, kCall, kOutgoing, kIncoming, kSys, kLoc, kAddr, kTransfer, kManagerEnd, kDone };
+
+// What a line says, from its first words only: most lines say nothing that counts.
+Event Classify(std::string_view text) {
+  switch (text[0]) {
+    case 'c': return StartsWith(text, "call to ") ? Event::kCall : Event::kNone;
+    case 'o': return StartsWith(text, "outgoing session with ") ? Event::kOutgoing : Event::kNone;
+    case 'i': return StartsWith(text, "incoming session with ") ? Event::kIncoming : Event::kNone;
+    case 'S': return StartsWith(text, "SYS ") ? Event::kSys : Event::kNone;
+    case 'L': return StartsWith(text, "LOC ") ? Event::kLoc : Event::kNone;
+    case 'a': return StartsWith(text, "addr: ") ? Event::kAddr : Event::kNone;
+    case 'r':
+      if (StartsWith(text, "rcvd: ")) return Event::kTransfer;
+      return StartsWith(text, "rc(") ? Event::kManagerEnd : Event::kNone;
+    case 's': return StartsWith(text, "sent: ") ? Event::kTransfer : Event::kNone;
+    case 'd': return StartsWith(text, "done (") ? Event::kDone : Event::kNone;
+    case 'p':
+      return StartsWith(text, "process ") && text.find(" exited by signal ") != std::string_view::npos
+                 ? Event::kManagerEnd
+                 : Event::kNone;
+    default: return Event::kNone;
+  }
+}
+
+}  // namespace
+
 void CallLog::Add(const LogLine& line) {
   const std::string_view text = line.text;
-  // Most lines are neither of these: look at the first letter before comparing.
   if (text.empty()) return;
+  const Event event = Classify(text);
+  // The year changes are seen on the lines that count: sessions come and go
+  // every day, so no month is missed.
+  if (event == Event::kNone) return;
   const size_t today = DayIndex(line);
-  auto open = open_.find(line.pid);
+  const uint32_t pid = line.Pid();
+  if (pid == 0) return;
+  auto open = open_.find(pid);
   Session* s = open == open_.end() ? nullptr : &open->second;
   const bool inSession = s != nullptr && s->kind != Kind::kCall;
-  switch (text[0]) {
-    case 'c':
-      if (StartsWith(text, "call to ")) {
-        Start(line.pid, Kind::kCall, today);
-        days_[today].counts[stats::kOutboundCalls]++;
-        open_[line.pid].remote.address = std::string(text.substr(8));
-      }
+  switch (event) {
+    case Event::kNone:
       return;
-    case 'o':
-      if (StartsWith(text, "outgoing session with ")) {
-        if (s == nullptr) {
-          // The call was in a log that is not read: the session still counts.
-          Start(line.pid, Kind::kOutbound, today);
-          s = &open_[line.pid];
-        }
-        if (s->kind == Kind::kCall) {
-          s->kind = Kind::kOutbound;
-          ++sessions_;
-        }
-      }
+    case Event::kCall:
+      Start(pid, Kind::kCall, today);
+      days_[today].counts[stats::kOutboundCalls]++;
+      open_[pid].remote.address = std::string(text.substr(8));
       return;
-    case 'i':
-      if (StartsWith(text, "incoming session with ")) {
-        Start(line.pid, Kind::kInbound, today);
-        days_[today].counts[stats::kInboundCalls]++;
+    case Event::kOutgoing:
+      if (s == nullptr) {
+        // The call was in a log that is not read: the session still counts.
+        Start(pid, Kind::kOutbound, today);
+        s = &open_[pid];
+        ++sessions_;
+      } else if (s->kind == Kind::kCall) {
+        s->kind = Kind::kOutbound;
         ++sessions_;
       }
       return;
-    case 'S':
-      if (inSession && StartsWith(text, "SYS ") && !s->sawSys) {
+    case Event::kIncoming:
+      Start(pid, Kind::kInbound, today);
+      days_[today].counts[stats::kInboundCalls]++;
+      ++sessions_;
+      return;
+    case Event::kSys:
+      if (inSession && !s->sawSys) {
         s->sawSys = true;
         ++sessionsWithSys_;
         s->remote.name = std::string(text.substr(4));
       }
       return;
-    case 'L':
-      if (inSession && StartsWith(text, "LOC ")) s->remote.location = std::string(text.substr(4));
+    case Event::kLoc:
+      if (inSession) s->remote.location = std::string(text.substr(4));
       return;
-    case 'a':
-      if (inSession && StartsWith(text, "addr: ") && !s->gaveAddress && s->kind == Kind::kInbound) {
+    case Event::kAddr:
+      if (inSession && !s->gaveAddress && s->kind == Kind::kInbound) {
         std::string_view address = text.substr(6);
         address = address.substr(0, address.find(' '));
         s->gaveAddress = !address.empty();
         s->remote.address = std::string(address);
       }
       return;
-    case 'r':
-    case 's': {
+    case Event::kTransfer: {
       Transfer t;
-      if (!ParseTransferLine(text, &t)) {
-        if (StartsWith(text, "rc(")) {
-          // The manager saw the process end: a call that never reached its
-          // session, or a session without its end line, failed.
-          if (uint32_t pid = LeadingPid(text.substr(3)); pid != 0) End(pid, true, false);
-        }
-        return;
-      }
+      if (!ParseTransferLine(text, &t)) return;
       DayTally& day = days_[s != nullptr ? s->day : today];
       if (t.received) {
         day.counts[stats::kFilesIn]++;
@@ -158,26 +184,26 @@ void CallLog::Add(const LogLine& line) {
       }
       return;
     }
-    case 'd':
-      if (StartsWith(text, "done (")) {
-        const bool good = text.find(", OK, ") != std::string_view::npos;
-        const bool bad = !good && text.find(", failed, ") != std::string_view::npos;
-        if (!good && !bad) return;
-        if (s == nullptr) {
-          // The session began in a log that is not read: its end still counts.
-          days_[today].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
-          return;
-        }
-        End(line.pid, true, good);
+    case Event::kManagerEnd: {
+      // "rc(PID)=N": the manager saw the process end, so a call that never
+      // reached its session, or a session without its end line, failed.
+      // "process PID exited by signal N": the session was killed.
+      const uint32_t ended = LeadingPid(text.substr(text[0] == 'r' ? 3 : 8));
+      if (ended != 0) End(ended, true, false);
+      return;
+    }
+    case Event::kDone: {
+      const bool good = text.find(", OK, ") != std::string_view::npos;
+      const bool bad = !good && text.find(", failed, ") != std::string_view::npos;
+      if (!good && !bad) return;
+      if (s == nullptr) {
+        // The session began in a log that is not read: its end still counts.
+        days_[today].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
+        return;
       }
+      End(pid, true, good);
       return;
-    case 'p':
-      if (StartsWith(text, "process ") && text.find(" exited by signal ") != std::string_view::npos) {
-        if (uint32_t pid = LeadingPid(text.substr(8)); pid != 0) End(pid, true, false);
-      }
-      return;
-    default:
-      return;
+    }
   }
 }
 

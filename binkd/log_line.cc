@@ -1,5 +1,8 @@
 #include "binkd/log_line.h"
 
+#include <bit>
+#include <cstring>
+
 namespace binkd {
 
 namespace {
@@ -23,14 +26,30 @@ int LevelOf(char c) {
   }
 }
 
-// 1..12 for the English abbreviation binkd writes, 0 for anything else.
-int MonthOf(std::string_view m) {
-  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (int i = 0; i < 12; ++i) {
-    if (m == kMonths[i]) return i + 1;
+// 1..12 for the English abbreviation binkd writes, 0 for anything else. The
+// three letters are compared as one number: this runs for every line.
+int MonthOf(const char* m) {
+  const uint32_t key = static_cast<uint32_t>(static_cast<unsigned char>(m[0])) << 16 |
+                       static_cast<uint32_t>(static_cast<unsigned char>(m[1])) << 8 |
+                       static_cast<unsigned char>(m[2]);
+  constexpr auto K = [](const char (&t)[4]) {
+    return static_cast<uint32_t>(t[0]) << 16 | static_cast<uint32_t>(t[1]) << 8 | static_cast<uint32_t>(t[2]);
+  };
+  switch (key) {
+    case K("Jan"): return 1;
+    case K("Feb"): return 2;
+    case K("Mar"): return 3;
+    case K("Apr"): return 4;
+    case K("May"): return 5;
+    case K("Jun"): return 6;
+    case K("Jul"): return 7;
+    case K("Aug"): return 8;
+    case K("Sep"): return 9;
+    case K("Oct"): return 10;
+    case K("Nov"): return 11;
+    case K("Dec"): return 12;
+    default: return 0;
   }
-  return 0;
 }
 
 }  // namespace
@@ -44,19 +63,36 @@ bool ParseLogLine(std::string_view s, LogLine* out) {
     return false;
   }
   if (!TwoDigits(s, 2, &out->day) || out->day < 1 || out->day > 31) return false;
-  out->month = MonthOf(s.substr(5, 3));
+  out->month = MonthOf(s.data() + 5);
   if (out->month == 0) return false;
   if (!TwoDigits(s, 9, &out->hour) || !TwoDigits(s, 12, &out->minute) || !TwoDigits(s, 15, &out->second) ||
       out->hour > 23 || out->minute > 59 || out->second > 60) {
     return false;
   }
+  // The PID: at most ten digits, then "] ". Only its length is needed here.
   size_t i = 19;
-  uint64_t pid = 0;
-  while (i < s.size() && Digit(s[i]) && i < 29) pid = pid * 10 + static_cast<uint64_t>(s[i++] - '0');
-  if (i == 19 || i + 1 >= s.size() || s[i] != ']' || s[i + 1] != ' ' || pid > UINT32_MAX) return false;
-  out->pid = static_cast<uint32_t>(pid);
+  if (s.size() >= 19 + 8) {
+    // Eight bytes at once: this runs for every line, and PIDs differ in length.
+    uint64_t w;
+    std::memcpy(&w, s.data() + 19, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      const uint64_t x = w - 0x3030303030303030ull;  // each digit byte now 0..9
+      const uint64_t other = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+      i += other == 0 ? 8 : static_cast<size_t>(std::countr_zero(other)) / 8;
+    }
+  }
+  const size_t limit = s.size() < 29 ? s.size() : 29;
+  while (i < limit && Digit(s[i])) ++i;
+  if (i == 19 || i + 1 >= s.size() || s[i] != ']' || s[i + 1] != ' ') return false;
+  out->pidDigits = s.substr(19, i - 19);
   out->text = s.substr(i + 2);
   return true;
+}
+
+uint32_t LogLine::Pid() const {
+  uint64_t v = 0;
+  for (char c : pidDigits) v = v * 10 + static_cast<uint64_t>(c - '0');
+  return v > UINT32_MAX ? 0 : static_cast<uint32_t>(v);
 }
 
 }  // namespace binkd

@@ -12,8 +12,12 @@ struct LogLine {
   int day = 0;     // 1..31
   int month = 0;   // 1..12
   int hour = 0, minute = 0, second = 0;
-  uint32_t pid = 0;
-  std::string_view text;  // after "] ", into the parsed line
+  std::string_view pidDigits;  // one to ten digits, into the parsed line
+  std::string_view text;       // after "] ", into the parsed line
+
+  // The PID's value, worked out only for the lines that need it; 0 for one
+  // beyond 32 bits.
+  uint32_t Pid() const;
 };
 
 // Parses line (without its line end). False for anything else: an empty line,

@@ -1,7 +1,6 @@
 #include "binkd/log_reader.h"
 
 #include <cstring>
-#include <memory>
 
 #include "binkd/log_line.h"
 #include "platform/block_reader.h"
@@ -9,8 +8,6 @@
 namespace binkd {
 
 namespace {
-
-constexpr size_t kBlockSize = 1 << 20;
 
 // Splits blocks into lines; keeps the unfinished end of a block (at most one
 // line of kMaxLogLine bytes) for the next one.
@@ -87,13 +84,13 @@ class LineSplitter {
 platform::IoStatus ReadLogFile(std::string_view path, CallLog* log, LogReadStats* stats) {
   platform::BlockReader reader;
   if (auto s = reader.Open(path); !s.ok()) return s;
-  auto buffer = std::make_unique<char[]>(kBlockSize);
   LineSplitter lines(log, stats);
   for (;;) {
+    const char* block = nullptr;
     size_t got = 0;
-    if (auto s = reader.Read(buffer.get(), kBlockSize, &got); !s.ok()) return s;
+    if (auto s = reader.Next(&block, &got); !s.ok()) return s;
     if (got == 0) break;
-    lines.Feed(buffer.get(), got);
+    lines.Feed(block, got);
   }
   lines.Finish();
   if (reader.truncated()) stats->truncated.emplace_back(path);

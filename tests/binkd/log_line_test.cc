@@ -19,6 +19,10 @@ TEST(LogLineTest, ReadsTheHeadOfEveryLevel) {
        13923, "connection to 2:5020/1@fidonet failed: Connection refused"},
       {"+ 01 Jan 00:00:06 [14004] call to 2:5020/2@fidonet", 2, 1, 1, 0, 0, 6, 14004, "call to 2:5020/2@fidonet"},
       {"- 29 Feb 23:59:59 [7] SYS x", 3, 29, 2, 23, 59, 59, 7, "SYS x"},
+      {"+ 24 Dec 10:00:00 [1] x", 2, 24, 12, 10, 0, 0, 1, "x"},
+      {"+ 24 Dec 10:00:00 [12345678] eight digits", 2, 24, 12, 10, 0, 0, 12345678, "eight digits"},
+      {"+ 24 Dec 10:00:00 [4294967295] ten", 2, 24, 12, 10, 0, 0, 4294967295u, "ten"},
+      {"+ 24 Dec 10:00:00 [4294967296] beyond 32 bits", 2, 24, 12, 10, 0, 0, 0, "beyond 32 bits"},
       {"  24 Dec 22:12:37 [14704] BEGIN, binkd/1.1a-115/Linux -p", 4, 24, 12, 22, 12, 37, 14704,
        "BEGIN, binkd/1.1a-115/Linux -p"},
   };
@@ -32,7 +36,7 @@ TEST(LogLineTest, ReadsTheHeadOfEveryLevel) {
     EXPECT_EQ(l.hour, c.hour);
     EXPECT_EQ(l.minute, c.minute);
     EXPECT_EQ(l.second, c.second);
-    EXPECT_EQ(l.pid, c.pid);
+    EXPECT_EQ(l.Pid(), c.pid);
     EXPECT_EQ(l.text, c.text);
   }
 }

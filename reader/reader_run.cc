@@ -143,7 +143,8 @@ int Reader::Show() {
   if (!LoadChecked(&facts, true)) return kExitDamaged;
   if (base_->GetMessageNumber() != o_.number || (facts.deleted && !o_.deleted)) return kExitNotFound;
   std::vector<std::string> lines = MessageTextLines(*base_, facts, kTextWidth);
-  const OutputForm body = BodyForm(s_.form, ControlLines(lines));
+  const BodyCharset charset = CharsetOfControlLines(ControlLines(lines));
+  const OutputForm body = BodyForm(s_.form, charset);
   ShownAddresses a = MessageAddresses(*base_, format_, lines);
   auto with = [](const std::string& name, const std::string& address) {
     return address.empty() ? name : name + ", " + address;
@@ -162,7 +163,7 @@ int Reader::Show() {
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   for (const std::string& l : lines) {
     if (o_.no_kludges && IsControlLine(l)) continue;
-    out_(ShownText(l, body));
+    out_(ShownBodyLine(l, charset, body));
   }
   return kExitDone;
 }

@@ -25,7 +25,22 @@ std::string ShownText(std::string_view stored, OutputForm form) {
   return out;
 }
 
-OutputForm BodyForm(OutputForm output, const std::vector<std::string>&) { return output; }
+OutputForm BodyForm(OutputForm output, BodyCharset charset) {
+  if (charset == BodyCharset::kCp437 || output == OutputForm::kRaw) return output;
+  return OutputForm::kUtf8;
+}
+
+BodyCharset CharsetOfControlLines(const std::vector<std::string>& control_lines) {
+  std::vector<std::string> lines;
+  lines.reserve(control_lines.size());
+  for (const std::string& l : control_lines) lines.push_back("\x01" + l);
+  return CharsetOfBody(lines);
+}
+
+std::string ShownBodyLine(std::string_view stored, BodyCharset charset, OutputForm form) {
+  if (charset == BodyCharset::kCp437 || form == OutputForm::kRaw) return ShownText(stored, form);
+  return BodyLineAsUtf8(stored, charset);
+}
 
 std::string FoldCase(std::string_view cp437) {
   // Upper-case letters of code page 437 and their lower-case partners.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/body_charset.h"
+
 namespace reader {
 
 enum class OutputForm { kUtf8, kCp437, kRaw };
@@ -16,9 +18,18 @@ enum class OutputForm { kUtf8, kCp437, kRaw };
 std::string ShownText(std::string_view stored, OutputForm form);
 
 // The form a message body is shown in, given the form of the output and the
-// message's control lines (without their ^A). The one place that decides the
-// character set of a body: today every body is code page 437.
-OutputForm BodyForm(OutputForm output, const std::vector<std::string>& control_lines);
+// body's character set (its CHRS line): the one place that decides how a body
+// is shown. A body that is not code page 437 is shown as UTF-8 on every output
+// but --raw.
+OutputForm BodyForm(OutputForm output, BodyCharset charset);
+
+// The character set the control lines (without their ^A) name.
+BodyCharset CharsetOfControlLines(const std::vector<std::string>& control_lines);
+
+// One line of a body in the form BodyForm chose: a code page 437 body as
+// ShownText gives it, a UTF-8 or Latin-1 body as UTF-8 (BodyLineAsUtf8), and
+// with kRaw the stored bytes.
+std::string ShownBodyLine(std::string_view stored, BodyCharset charset, OutputForm form);
 
 // Folds a code page 437 text for comparing without regard to case: ASCII
 // letters and the accented letters that have both cases in code page 437.

@@ -36,6 +36,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options* o, std::str
       o->json = true;
       continue;
     }
+    if (a == "--history") {
+      o->history = true;
+      continue;
+    }
     if (a == "-c" || a == "-l" || a == "-d" || a == "--today") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         *error = a + " needs a value";

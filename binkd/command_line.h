@@ -1,5 +1,5 @@
 // kivobinkd's command line:
-//   kivobinkd [-c CONFIG] [-l LOG]... [-d DIR] [--today YYYY-MM-DD] [--json]
+//   kivobinkd [-c CONFIG] [-l LOG]... [-d DIR] [--today YYYY-MM-DD] [--json] [--history]
 //   kivobinkd -h | --help | --version
 #pragma once
 #include <optional>
@@ -18,6 +18,7 @@ struct Options {
   std::optional<std::string> dir;
   std::optional<CalendarDay> today;
   bool json = false;
+  bool history = false;  // also fill kivo-history.csv with the log's whole days
   bool help = false;
   bool version = false;
 };

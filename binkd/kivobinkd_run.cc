@@ -5,6 +5,7 @@
 #include "binkd/binkd_config.h"
 #include "binkd/call_log.h"
 #include "binkd/command_line.h"
+#include "binkd/history_fill.h"
 #include "binkd/json_report.h"
 #include "binkd/log_reader.h"
 #include "binkd/node_files.h"
@@ -36,6 +37,8 @@ constexpr const char kHelp[] =
     "               ./kivo.cfg, else the current directory); at most 30 characters\n"
     "  --today DATE the day that counts as today, YYYY-MM-DD (default: now)\n"
     "  --json       also print the two days and the two remotes as JSON\n"
+    "  --history    also add every whole day of the log that kivo-history.csv\n"
+    "               (beside kivo.cfg, in the current directory) lacks\n"
     "  -h, --help   this text\n"
     "  --version    the version\n"
     "\n"
@@ -175,6 +178,16 @@ int RunKivobinkd(const std::vector<std::string>& args, const LineOut& out, const
          "set loglevel 3 or more");
   }
 
+  if (o.history) {
+    size_t added = 0;
+    std::vector<std::string> damaged;
+    platform::IoStatus s = FillHistory(result, today, &added, &damaged);
+    for (const std::string& w : damaged) warn(w);
+    if (!s.ok()) {
+      return fail(std::string("cannot write ") + stats::kHistoryFileName + " (" + ErrorText(s) +
+                  "); it and lastcall.fd are left as they were");
+    }
+  }
   const stats::LastCallRecord record = MakeLastCallRecord(result, today);
   if (auto s = ReplaceFile(dir, stats::kLastCallFileName, LastCallBytes(record)); !s.ok()) {
     return fail("cannot write " + platform::WithSeparator(dir) + stats::kLastCallFileName + " (" + ErrorText(s) +

@@ -15,7 +15,7 @@ namespace binkd {
 using LineOut = std::function<void(std::string_view)>;
 
 inline constexpr const char kUsage[] =
-    "Usage: kivobinkd [-c CONFIG] [-l LOG]... [-d DIR] [--today YYYY-MM-DD] [--json]";
+    "Usage: kivobinkd [-c CONFIG] [-l LOG]... [-d DIR] [--today YYYY-MM-DD] [--json] [--history]";
 inline constexpr const char kVersion[] = "kivobinkd 1.0b";
 
 // out: standard output (--help, --version, --json); err: messages.

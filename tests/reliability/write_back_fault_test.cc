@@ -1,7 +1,9 @@
 // The write that completes a save is the one most easily taken for granted: the
 // header-info block a JAM writer gives back with its lock, the counters of a
-// Hudson base. When the disk refuses it, the save is reported failed, with the
-// cause and the file beside the format's code.
+// Hudson base, the index a Squish writer gives back with its lock. When the disk
+// refuses it, the save is reported failed, with the cause and the file beside
+// the format's code, the area is left as if the save had never been, and the
+// next save goes in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,19 @@ bool EndsWith(const std::string& s, const std::string& end) {
                     [](char a, char b) { return std::tolower(a) == std::tolower(b); });
 }
 
+uint16_t PostOne(const std::string& area_id, const std::string& subject) {
+  msgbase::MsgBaseRef base;
+  if (!msgbase::OpenMessageArea(area_id, base)) return 0xFFFF;
+  base->BeginNewMessage();
+  base->AppendLine("The text of " + subject);
+  base->PutFromName("Sysop");
+  base->PutToName("All");
+  base->PutSubject(subject);
+  const uint16_t code = base->SaveMessage();
+  msgbase::CloseMessageArea(base);
+  return code;
+}
+
 TEST(WriteBackFault, ARefusedLastWriteFailsTheSave) {
   struct Case {
     const char* format;
@@ -33,8 +48,9 @@ TEST(WriteBackFault, ARefusedLastWriteFailsTheSave) {
     uint16_t code;      // what SaveMessage returns
   };
   const Case cases[] = {
-      {"jam", ".jhr", 0, 101},               // the header-info block at the unlock
+      {"jam", ".jhr", 0, 101},               // the header-info block, under the lock
       {"hudson", "msginfo.bbs", 0, 5},       // the counters, under the base lock
+      {"squish", ".sqi", 0, 101},            // the index at the release
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -58,7 +74,7 @@ TEST(WriteBackFault, ARefusedLastWriteFailsTheSave) {
     });
     const uint16_t saved = base->SaveMessage();
     platform::SetWriteFaultForTesting(nullptr);
-    EXPECT_EQ(refused, 1);
+    EXPECT_GE(refused, 1);
     EXPECT_EQ(saved, c.code);
     EXPECT_EQ(base->LastStatus().code(), 101);
     EXPECT_TRUE(EndsWith(base->LastStatus().file(), c.file)) << base->LastStatus().file();
@@ -67,21 +83,15 @@ TEST(WriteBackFault, ARefusedLastWriteFailsTheSave) {
     ASSERT_TRUE(msgbase::OpenMessageArea(area.area_id(), base));
     EXPECT_EQ(base->CountMessages(), before);
     msgbase::CloseMessageArea(base);
+    // And the next save goes in as if the failed one had never been.
+    ASSERT_EQ(PostOne(area.area_id(), "next"), 0);
+    ASSERT_TRUE(msgbase::OpenMessageArea(area.area_id(), base));
+    EXPECT_EQ(base->CountMessages(), before + 1);
+    msgbase::CloseMessageArea(base);
+    EXPECT_EQ(area.Check(Ordeal::kFailedSave), std::vector<std::string>{});
   }
 }
 
-uint16_t PostOne(const std::string& area_id, const std::string& subject) {
-  msgbase::MsgBaseRef base;
-  if (!msgbase::OpenMessageArea(area_id, base)) return 0xFFFF;
-  base->BeginNewMessage();
-  base->AppendLine("The text of " + subject);
-  base->PutFromName("Sysop");
-  base->PutToName("All");
-  base->PutSubject(subject);
-  const uint16_t code = base->SaveMessage();
-  msgbase::CloseMessageArea(base);
-  return code;
-}
 
 // A Hudson writer that died after all the records of a message and before its
 // counters, and another after its header: the next open cuts the second off

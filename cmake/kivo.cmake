@@ -22,7 +22,9 @@ if(KIVO_FUZZ)
 endif()
 
 # kivo_target(NAME...): the tree's build flags for targets made with
-# add_executable or add_library.
+# add_executable or add_library. The libraries of the tree carry the flags to
+# whatever links them (kivo_library, kivo_platform), so a program linked with
+# one of them has them too.
 function(kivo_target)
   foreach(_t ${ARGN})
     target_link_libraries(${_t} PRIVATE kivo_build_flags)
@@ -36,7 +38,7 @@ function(kivo_library name)
   list(FILTER _sources EXCLUDE REGEX "_main\\.cc$")
   if(_sources)
     add_library(${name} STATIC ${_sources})
-    kivo_target(${name})
+    target_link_libraries(${name} PUBLIC kivo_build_flags)
   else()
     add_library(${name} INTERFACE)
   endif()

@@ -4,6 +4,7 @@
 #include "msgbase/msg_base.h"
 
 #include "msgbase/shared_file.h"
+#include "platform/dos_error.h"
 
 namespace msgbase {
 
@@ -14,6 +15,9 @@ uint16_t MsgBase::Settle(uint64_t mark, uint16_t code, uint16_t lock_code, std::
     last_status_ = Status();
   } else if (code == lock_code && LockStatusSince(mark) && !LastLockStatus().ok()) {
     last_status_ = LastLockStatus();
+  } else if (FileFailureSince(mark) && LastFailureWasSharingConflict()) {
+    // Another program holds the file through every attempt: busy, not failed.
+    last_status_ = Status(platform::kDosLockViolation, CodeTable::kDos, LastFileFailure().file());
   } else if (FileFailureSince(mark)) {
     last_status_ = LastFileFailure();
   } else {

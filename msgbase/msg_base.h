@@ -178,9 +178,10 @@ class MsgBase {
   // Sets LastStatus from the result of an operation that began at mark
   // (OperationMark()) and returns code unchanged. 0 is ok. A lock call that
   // failed since the mark, under a code of lock_code, gives the lock's status;
-  // else the last checked file operation that failed since the mark gives its
-  // status (the DOS error that caused the code, with its file); else the code
-  // is the format's own, with the area's path.
+  // a file another program held through every attempt (a deny-write open) is
+  // 33 with that file; else the last checked file operation that failed since
+  // the mark gives its status (the DOS error that caused the code, with its
+  // file); else the code is the format's own, with the area's path.
   uint16_t Settle(uint64_t mark, uint16_t code, uint16_t lock_code, std::string_view area);
 
   // The shared state of the text cursor: the last line returned by GetTextLine

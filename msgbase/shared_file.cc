@@ -34,9 +34,12 @@ const std::string& NameOf(const SharedFile& f) {
   return f.handle.is_open() && !f.handle.path().empty() ? f.handle.path() : f.name;
 }
 
+bool g_last_failure_sharing = false;
+
 void SetFileStatus(Status s) {
   ++g_operations;
   if (!s.ok()) {
+    g_last_failure_sharing = false;
     g_last_file_failure = s;
     g_last_failure_operation = g_operations;
   }
@@ -45,6 +48,7 @@ void SetFileStatus(Status s) {
 
 bool Report(const SharedFile& f, const platform::IoStatus& s) {
   SetFileStatus(s.ok() ? Status() : Status(s.code(), CodeTable::kDos, NameOf(f)));
+  if (!s.ok()) g_last_failure_sharing = s.sharing_conflict();
   return s.ok();
 }
 
@@ -126,6 +130,7 @@ void SetLastFileStatus(const Status& status) { SetFileStatus(status); }
 const Status& LastLockStatus() { return g_last_lock_status; }
 uint64_t OperationMark() { return g_operations; }
 const Status& LastFileFailure() { return g_last_file_failure; }
+bool LastFailureWasSharingConflict() { return g_last_failure_sharing; }
 bool FileFailureSince(uint64_t mark) { return g_last_failure_operation > mark; }
 bool LockStatusSince(uint64_t mark) { return g_last_lock_operation > mark; }
 

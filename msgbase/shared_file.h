@@ -40,8 +40,10 @@ void SetLastFileStatus(const Status& status);
 // The status of the last LockRegion, UnlockRegion or LockRegionRetry: 33 for a
 // lock another program holds, with the file's name.
 const Status& LastLockStatus();
-// The status of the last checked operation that failed.
+// The status of the last checked operation that failed, and whether that was a
+// 5 from another program's hold on the file (a deny-write open it keeps).
 const Status& LastFileFailure();
+bool LastFailureWasSharingConflict();
 // Every checked operation and lock call is numbered. OperationMark is the number
 // of the last one; FileFailureSince and LockStatusSince tell whether the last
 // failure of a checked operation, or the last lock call, came after a mark.

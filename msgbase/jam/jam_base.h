@@ -21,7 +21,9 @@
 //     at the end of the header file or at a header cut short there: a writer
 //     died between the two (see jam_unfinished_save.cc).
 //   - The outermost UnlockArea writes the header-info block back at offset 0
-//     and only then releases byte 0.
+//     and only then releases byte 0. A save that holds the outermost lock
+//     writes the block itself, still under the lock; when that write fails the
+//     save takes its message back and fails.
 //   - RewriteHeader and DeleteCurrent rewrite the 76-byte fixed part of a header
 //     (and, for a deletion, its index record) in place under the same lock.
 //
@@ -177,6 +179,7 @@ class JamBase final : public MsgBase {
     uint64_t header_size = 0;
   };
   uint16_t UnderUpdateLock(const std::function<uint16_t()>& work);
+  bool WriteInfoBlock();
   uint16_t SaveLocked();
   uint16_t RewriteLocked();
   uint16_t DeleteLocked();
@@ -228,6 +231,8 @@ class JamBase final : public MsgBase {
   std::unique_ptr<uint8_t[]> info_;  // the header-info block, 1024 bytes
   uint32_t lock_count_ = 0;
   bool lock_held_ = false;
+  // The header-info block on disk is the one in memory: the release need not write it.
+  bool info_on_disk_ = false;
 
   // The message being built (or read).
   JamMessageHeader header_;

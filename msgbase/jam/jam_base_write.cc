@@ -181,10 +181,15 @@ bool JamBase::UnlockArea() {
   }
   if (!lock_held_) return false;
   lock_held_ = false;
-  bool written = SeekChecked(header_file_, 0) &&
-                 WriteBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize);
+  const bool written = info_on_disk_ || WriteInfoBlock();
+  info_on_disk_ = false;
   bool released = UnlockRegion(header_file_, 0, 1) == 0;
   return written && released;
+}
+
+bool JamBase::WriteInfoBlock() {
+  return SeekChecked(header_file_, 0) &&
+         WriteBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize);
 }
 
 void JamBase::PutFromName(std::string_view s) { from_ = CutText(s, kNameMax); }
@@ -470,8 +475,26 @@ uint16_t JamBase::SaveLocked() {
 
   // The counters, or the failed save taken back.
   if (result == 0) {
-    SetInfoField(JamHeaderInfo::kActiveMsgsAt, InfoField(JamHeaderInfo::kActiveMsgsAt) + 1);
-    SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
+    const uint32_t active = InfoField(JamHeaderInfo::kActiveMsgsAt);
+    const uint32_t changes = InfoField(JamHeaderInfo::kModCounterAt);
+    SetInfoField(JamHeaderInfo::kActiveMsgsAt, active + 1);
+    SetInfoField(JamHeaderInfo::kModCounterAt, changes + 1);
+    // When this save holds the outermost lock, the block goes back now, still
+    // under the lock (the release then has nothing left to write): a block that
+    // cannot be written takes the message back, so that a failed save leaves
+    // no message the counters do not count.
+    if (lock_count_ == 1) {
+      if (WriteInfoBlock()) {
+        info_on_disk_ = true;
+      } else {
+        result = LastFileErrorOr(platform::kDosDiskWriteError);
+        SetInfoField(JamHeaderInfo::kActiveMsgsAt, active);
+        SetInfoField(JamHeaderInfo::kModCounterAt, changes);
+        // The release writes the block as it was read under the lock, in case
+        // the failed write left part of the new one.
+        TakeBackSave(ends, index_written);
+      }
+    }
   } else if (sizes_known) {
     TakeBackSave(ends, index_written);
   }

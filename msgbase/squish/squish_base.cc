@@ -179,14 +179,20 @@ bool SquishBase::UnlockArea() {
   // another writer's work.
   if (stale_code_ == 0) {
     // The index first: should the program stop between the two writes, an index
-    // one record longer than the count is harmless, a shorter one is not.
+    // one record longer than the count is harmless, a shorter one is not. So
+    // when the index of a new message could not be written, the base header is
+    // not written either: the area stays as a writer that died between the link
+    // and the release leaves it, which the next save takes back.
     rc = SaveIndex();
-    uint16_t h = WriteBaseHeader();
-    if (h != 0) {
-      status_ = h;
-      if (rc == 0) rc = h;
+    if (rc == 0 || !appended_) {
+      uint16_t h = WriteBaseHeader();
+      if (h != 0) {
+        status_ = h;
+        if (rc == 0) rc = h;
+      }
     }
   }
+  appended_ = false;
   UnlockRegion(data_, 0, 1);
   locked_ = false;
   stale_code_ = 0;

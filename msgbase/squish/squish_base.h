@@ -239,6 +239,9 @@ class SquishBase : public MsgBase {
   uint16_t frame_header_size_ = kSquishFrameHeaderSize;
   uint64_t data_size_ = 0;  // size of the data file as last seen under the lock
   bool locked_ = false;
+  // A message was appended under the current lock (the base header then counts
+  // a record the index must hold).
+  bool appended_ = false;
   // The base header or the index could not be read afresh under the lock: the
   // object does not know the area as it stands and must not write.
   uint16_t stale_code_ = 0;

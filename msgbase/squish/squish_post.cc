@@ -215,7 +215,10 @@ uint16_t SquishBase::SaveLocked() {
   const int reuse = ChooseFreeFrame(needed);
   rc = reuse >= 0 ? PlaceInFreeFrame(reuse, bytes.get(), needed, fresh, &offset)
                   : PlaceAtEnd(bytes.get(), needed, fresh, &offset);
-  if (rc == 0) rc = LinkAndCount(count, last, offset, reuse < 0, needed, fresh);
+  if (rc == 0) {
+    appended_ = true;
+    rc = LinkAndCount(count, last, offset, reuse < 0, needed, fresh);
+  }
   if (rc != 0) {
     status_ = rc;
     return rc;

@@ -15,6 +15,7 @@
 #include "msgbase/jam/new_jam_base.h"
 #include "msgbase/shared_file.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "post/post_text_file.h"
 #include "tests/support/holder_process.h"
 #include "tests/support/run_program.h"
@@ -92,6 +93,33 @@ TEST(KivopostErrorLine, EachFailureNamesCodeMeaningAndFile) {
              [&o](std::string_view l) { o.error += std::string(l) + "\n"; });
          platform::SetSleepForTesting(nullptr);
          EXPECT_EQ(pauses, msgbase::kRetryCount - 1);
+         EXPECT_TRUE(holder.Release());
+         return o;
+       },
+       "Error saving message", "kivopost: error 33 (locked by another program)"},
+      {"text file held deny-write past its attempts",
+       [](const std::string& dir, const std::string& text, std::string* file) {
+         // The first post makes the board; then another program holds its text
+         // file as a writer of the board does.
+         const std::string root = dir + "/ezy";
+         kivo_test::MakeDir(root);
+         kivo_test::MakeDir(root + "/AREA1");
+         EXPECT_EQ(RunKivopost("E0001" + root, text).screen, "Message Saved\n");
+         *file = root + "/AREA1/MSGT001.BBS";
+         platform::File held;
+         kivo_test::HolderProcess holder(
+             [&] { return held.Open(*file, platform::kOpenReadWriteDenyWrite).ok(); },
+             [&] { held.Close(); });
+         EXPECT_TRUE(holder.Holds());
+         platform::SetSleepForTesting([](unsigned) {});
+         Outcome o;
+         post::PostSettings s;
+         s.area = "E0001" + root;
+         post::PostTextFile(
+             text, s, [&o](std::string_view l) { o.screen += std::string(l) + "\n"; },
+             msgbase::OpenMessageArea,
+             [&o](std::string_view l) { o.error += std::string(l) + "\n"; });
+         platform::SetSleepForTesting(nullptr);
          EXPECT_TRUE(holder.Release());
          return o;
        },

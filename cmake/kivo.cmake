@@ -17,19 +17,67 @@ function(kivo_library name)
   endif()
 endfunction()
 
-# kivo_test(NAME DEPS...): one GoogleTest program of every *.cc in the calling folder.
-# Tests learn where the built programs are from KIVO_BIN_DIR.
+# kivo_test(NAME [LABELS label...] [DEPS dep...] [SUITES label filter [label filter]...])
+# One GoogleTest program of every *.cc in the calling folder; tests learn where the
+# built programs are from KIVO_BIN_DIR. The short form kivo_test(NAME dep...) takes
+# everything after the name as DEPS.
+#
+# Every test carries one ctest label, the tier it belongs to:
+#   unit         one piece of the system in-process, or a program run on a fixture
+#   format       a message base format: records, saves, reads, byte-for-byte files
+#   peer         beside another FidoNet program run as a black box (crashmail, jamnntpd)
+#   reliability  posters at once, killed posters, full disks, held locks
+#   terminal     a full-screen program in a real terminal (tmux)
+#   fuzz-replay  the saved fuzz corpus replayed
+# The program's tests take LABELS, else the folder's KIVO_TEST_LABEL, else unit.
+# SUITES gives some of them another label: each label is followed by a GoogleTest
+# filter of the tests it takes ("JamPeerTosserTest.*:TosserNode.*").
 function(kivo_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 _kt "" "" "LABELS;DEPS;SUITES")
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   if(NOT _sources)
     return()
   endif()
+  set(_deps ${_kt_UNPARSED_ARGUMENTS} ${_kt_DEPS})
+  set(_labels ${_kt_LABELS})
+  if(NOT _labels)
+    set(_labels ${KIVO_TEST_LABEL})
+  endif()
+  if(NOT _labels)
+    set(_labels unit)
+  endif()
   add_executable(${name} ${_sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} kivo_test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${_deps} kivo_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KIVO_BIN_DIR="${PROJECT_BINARY_DIR}/bin"
     KIVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
+  set(_taken "")
+  list(LENGTH _kt_SUITES _count)
+  set(_i 0)
+  while(_i LESS _count)
+    math(EXPR _j "${_i} + 1")
+    list(GET _kt_SUITES ${_i} _suite_label)
+    list(GET _kt_SUITES ${_j} _filter)
+    gtest_discover_tests(${name} TEST_FILTER "${_filter}" DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 900 LABELS "${_suite_label}")
+    if(_taken)
+      string(APPEND _taken ":")
+    endif()
+    string(APPEND _taken "${_filter}")
+    math(EXPR _i "${_i} + 2")
+  endwhile()
+  if(_taken)
+    gtest_discover_tests(${name} TEST_FILTER "-${_taken}" DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 900 LABELS "${_labels}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 900 LABELS "${_labels}")
+  endif()
+endfunction()
+
+# kivo_label_tests(label test...): a label for tests added with add_test.
+function(kivo_label_tests label)
+  set_tests_properties(${ARGN} PROPERTIES LABELS ${label})
 endfunction()
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)

@@ -74,8 +74,11 @@ bool FieldPage::Edit() {
       return true;
     case EditKind::kText: {
       std::string line;
-      const bool ok = ReadInputLine(context_.screen, context_.keyboard, layout_.value_column + 1,
-                                    row.row, kInputLength, &line);
+      // The field is as wide as a 30-character input on every page; longer
+      // inputs scroll inside it.
+      const InputField field{layout_.value_column + 1, row.row, static_cast<int>(kInputLength),
+                             InputLengthOf(row)};
+      const bool ok = ReadInputLine(context_.screen, context_.keyboard, field, &line);
       if (!line.empty()) record.SetText(row.field, line);
       DrawValue(row);
       if (!line.empty()) AfterEdit(row);

@@ -1,6 +1,7 @@
 #include "config_editor/page_tables.h"
 
 #include "config_editor/colors.h"
+#include "config_editor/line_input.h"
 
 namespace editor {
 namespace {
@@ -80,6 +81,21 @@ const PageLayout kFilesPage{Rect{3, 4, 53, 13}, 4, 5, 22, 31, kFilesRows};
 const PageLayout kSitePage{Rect{10, 4, 60, 8}, 11, 12, 29, 31, kSiteRows};
 const PageLayout kPostingWindow{Rect{11, 3, 70, 17}, 12, 13, 29, 41, kPostingRows};
 const PageLayout kMiscPage{Rect{40, 4, 75, 9}, 41, 41, 59, 16, kMiscRows};
+
+size_t InputLengthOf(const PageRow& row) {
+  struct Taken {
+    stats::TextField field;
+    size_t length;
+  };
+  static constexpr Taken kLonger[] = {
+      {stats::kFromName, 50},   {stats::kToName, 50},         {stats::kSubject, 100},
+      {stats::kFileToPost, 255}, {stats::kExtendedInfo, 128},
+  };
+  for (const Taken& t : kLonger) {
+    if (t.field.offset == row.field.offset) return t.length;
+  }
+  return kInputLength;
+}
 
 std::string NextChoice(const PageRow& row, std::string_view current) {
   size_t count = 0;

@@ -2,6 +2,7 @@
 // while the cursor is on it, the field, how Enter edits it and the help line.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -49,6 +50,13 @@ extern const PageLayout kMiscPage;      // page 5
 // Rows of the posting window that the code refers to.
 constexpr int kEnabledRow = 4;
 constexpr int kExtendedInfoRow = 11;
+
+// How many characters the input of a text row takes. The posting's sender,
+// recipient, subject, area and file to post take what kivopost keeps of them
+// (50, 50, 100, 128 and 255; the record's rooms hold 255); every other text
+// row takes 30, as many as its room or as the other posting fields have
+// always taken.
+size_t InputLengthOf(const PageRow& row);
 
 // The text after current among the row's choices.
 std::string NextChoice(const PageRow& row, std::string_view current);

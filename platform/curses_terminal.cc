@@ -131,6 +131,12 @@ std::string TerminalTooSmallText(int columns, int rows) {
          std::to_string(columns) + " x " + std::to_string(rows) + ".";
 }
 
+std::string UnusableTerminalText(const std::string& term, bool cannot_place_cursor) {
+  if (term.empty()) return "kivocfg cannot tell what terminal this is: TERM is not set.";
+  return "kivocfg cannot use the terminal type \"" + term + "\": " +
+         (cannot_place_cursor ? "it cannot place the cursor." : "this system does not know it.");
+}
+
 CursesTerminal::CursesTerminal() {
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
@@ -155,10 +161,15 @@ bool CursesTerminal::Open(std::string* why) {
   setlocale(LC_ALL, "");
   wide_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   set_escdelay(kEscapeDelayMs);
+  const char* term = std::getenv("TERM");
+  const std::string term_type = term ? term : "";
+  if (term_type.empty()) {
+    *why = UnusableTerminalText("", false);
+    return false;
+  }
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    *why = std::string("kivocfg cannot work this terminal (TERM=") + (term ? term : "") + ").";
+    *why = UnusableTerminalText(term_type, false);
     return false;
   }
   set_term(screen);
@@ -167,9 +178,7 @@ bool CursesTerminal::Open(std::string* why) {
   if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
     endwin();
     delscreen(screen);
-    const char* term = std::getenv("TERM");
-    *why = std::string("kivocfg cannot work this terminal (TERM=") + (term ? term : "") +
-           "): it cannot place the cursor.";
+    *why = UnusableTerminalText(term_type, true);
     return false;
   }
   int rows = 0;
@@ -197,7 +206,10 @@ bool CursesTerminal::Open(std::string* why) {
   keypad(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   color_mode_ = 0;
-  if (has_colors() && start_color() == OK) {
+  // NO_COLOR asks for the monochrome attributes, as on a terminal without colours.
+  const char* no_color = std::getenv("NO_COLOR");
+  const bool colours_wanted = no_color == nullptr || *no_color == '\0';
+  if (colours_wanted && has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS >= 1 + 16 * 8) {
       color_mode_ = 16;
       for (int bg = 0; bg < 8; ++bg) {
@@ -391,7 +403,9 @@ Key CursesTerminal::ReadKey(bool* ok) {
     if (wch < 32) return Key{static_cast<uint8_t>(wch), 0};
     uint8_t byte = 0;
     if (CodePointToCp437(static_cast<char32_t>(wch), &byte)) return Key{byte, 0};
-    // A character the code page does not have is not taken.
+    // A character the code page does not have cannot be stored: refused with
+    // the bell, and the next key is waited for.
+    beep();
   }
 }
 

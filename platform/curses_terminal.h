@@ -7,7 +7,11 @@
 // foregrounds where the terminal has 16 colours, else 8 with bold for the bright
 // half. Cursor keys come back as extended keys with the PC scan codes, Enter as
 // 13, Escape as 27 (told from the start of a cursor key's sequence by a short
-// wait), Backspace as 8; typed characters are turned back into code page 437.
+// wait), Backspace as 8; typed characters are turned back into code page 437,
+// and one that the code page has no byte for is refused with the bell. With
+// NO_COLOR set (and not empty) the screen is drawn with the monochrome
+// attributes (reverse for a coloured background, bold for a bright
+// foreground), as on a terminal without colours.
 //
 // The terminal is given back on every way out: Close, the destructor, exit(),
 // and the signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
@@ -29,8 +33,9 @@ class CursesTerminal : public Screen, public Keyboard {
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
   // Takes over the terminal of standard input and output. false, with a
-  // message for the user in *why, when they are not a terminal, the terminal
-  // type is unknown, or it is smaller than 80 x 25 (nothing is drawn then).
+  // message for the user in *why, when they are not a terminal, TERM is not
+  // set, the terminal type is unknown or cannot place the cursor, or it is
+  // smaller than 80 x 25 (nothing is drawn then).
   bool Open(std::string* why);
   // Gives the terminal back as it was. Closing a closed terminal does nothing.
   void Close();
@@ -71,6 +76,10 @@ class CursesTerminal : public Screen, public Keyboard {
 // The code page 437 byte of a Unicode character, for typed input: ASCII as it
 // is, other characters by the code page's table; false when it has none.
 bool CodePointToCp437(char32_t code_point, uint8_t* byte);
+
+// Why the terminal cannot be used: TERM is empty or not set, names a type the
+// system has no description of, or one that cannot place the cursor.
+std::string UnusableTerminalText(const std::string& term, bool cannot_place_cursor);
 
 // The text shown instead of the editor when the terminal is too small.
 std::string TerminalTooSmallText(int columns, int rows);

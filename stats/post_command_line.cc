@@ -28,12 +28,20 @@ char AreaLetterOf(std::string_view base_type) {
   return 0;
 }
 
+std::string OneWord(std::string_view text) {
+  std::string word(text);
+  for (char& c : word) {
+    if (c == ' ' || c == '\t') c = '_';
+  }
+  return word;
+}
+
 std::string BuildPostCommandLine(const PostingFields& f) {
   std::string line;
   line += f.fileToPost + " ";
-  line += "/F" + f.fromName + " ";
-  line += "/T" + f.toName + " ";
-  line += "/S" + f.subject + " ";
+  line += "/F" + OneWord(f.fromName) + " ";
+  line += "/T" + OneWord(f.toName) + " ";
+  line += "/S" + OneWord(f.subject) + " ";
   line += "/A";
   if (char letter = AreaLetterOf(f.baseType)) line += letter;
   line += f.extendedInfo + " ";

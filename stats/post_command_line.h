@@ -5,14 +5,17 @@
 // Pieces, in this order, each ending with one blank, the whole cut after 255
 // characters:
 //   fileToPost
-//   /F fromName        /T toName        /S subject     (no blank after the letter)
+//   /F fromName        /T toName        /S subject     (no blank after the letter;
+//                      every blank of the three written as an underscore)
 //   /A + format letter + extendedInfo   (Hudson H, JAM J, Squish S, *.msg F, Easycom E)
 //   /ZE, /ZN or /ZL    by messageType (Echomail, Netmail, Local)
 //   /P, /G, /E         only when privateFlag, echoFlag, deleteFlag hold "YES"
 //   /O origAddress     /D destAddress   (always present, also when empty)
-// There is no quoting: a value with blanks falls apart into several words,
-// which is why the editor asks for underscores instead of blanks in names and
-// subjects. An absolute fileToPost (/var/spool/ftn/kivo.txt) stays the first
+// There is no quoting: kivo splits the line at blanks (and tabs) into words.
+// A name or subject therefore goes out as one word, its blanks and tabs written
+// as underscores, which kivopost turns back into blanks in the message; the
+// stored fields keep what was typed. The file and the area are passed as they
+// stand. An absolute fileToPost (/var/spool/ftn/kivo.txt) stays the first
 // word; kivopost takes a word that starts with "/" for its file mask when the
 // text before the word's last "/" is an existing directory.
 #pragma once
@@ -44,6 +47,10 @@ PostingFields PostingFieldsOf(const ConfigRecord& record);
 // The area option's format letter for a baseType text ("Hudson" gives 'H');
 // 0 for a text that is none of the five (compared exactly).
 char AreaLetterOf(std::string_view base_type);
+
+// text with every blank and tab written as an underscore, so that it stays one
+// word of the command line.
+std::string OneWord(std::string_view text);
 
 // The command line, at most 255 characters. An unknown baseType still gives
 // "/A" and extendedInfo (so the tool reports the area rather than taking the

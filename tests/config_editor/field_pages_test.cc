@@ -176,6 +176,8 @@ TEST_F(TextInputTest, LineEditing) {
     return a;
   };
   const platform::Key bs{8, 0}, del{127, 0}, esc{27, 0}, up{0, platform::kScanUp};
+  const platform::Key left{0, platform::kScanLeft}, right{0, platform::kScanRight};
+  const platform::Key home{0, 71}, end{0, 79}, del_key{0, 83};
   const std::vector<Case> cases = {
       {"empty input keeps the value", {}, "Northern Lights BBS"},
       {"taken back to empty keeps it", join(text("abc"), {bs, bs, del}), "Northern Lights BBS"},
@@ -186,6 +188,17 @@ TEST_F(TextInputTest, LineEditing) {
       {"31 characters are cut to 30", text("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"),
        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
       {"code page bytes above 127", text("\x8E\x99 BBS"), "\x8E\x99 BBS"},
+      {"home, then typing goes in front", join(text("orth"), join({home}, text("N"))), "North"},
+      {"left and backspace in the middle", join(text("Noxrth"), {left, left, left, bs}), "North"},
+      {"delete takes the one under the cursor", join(text("Noxrth"), {left, left, left, left, del_key}),
+       "North"},
+      {"right stops at the end, end goes there",
+       join(text("Nor"), join({home, right, right, right, right}, join(text("t"), join({home, end}, text("h"))))),
+       "North"},
+      {"delete at the end takes nothing", join(text("North"), {del_key}), "North"},
+      {"a full line takes nothing in the middle either",
+       join(text("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"), join({home}, text("x"))),
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 // Leaving the editor: the log created when missing, the whole record written
 // back over record 0, the closing note; and the failures on the way in and out.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -68,38 +70,163 @@ TEST_F(LeavingTest, ClosingNoteOnAClearedScreen) {
   WriteConfig(SampleRecord());
   const editor::RunOutcome o = Run();
   EXPECT_EQ(o.exit_code, 0);
-  ASSERT_EQ(o.lines.size(), 2u);
-  for (int i = 0; i < 2; ++i) {
+  ASSERT_EQ(o.lines.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(o.lines[i].error);
     EXPECT_EQ(o.lines[i].color, 9);
     EXPECT_TRUE(TextIs(screen_, 1, 1 + i, o.lines[i].text, Attr(9)));
   }
   EXPECT_FALSE(o.lines[0].text.empty());
-  for (int row = 3; row <= 25; ++row) {
+  for (int row = 4; row <= 25; ++row) {
     EXPECT_TRUE(TextIs(screen_, 1, row, std::string(80, ' '), Attr(9))) << row;
   }
 }
 
-TEST_F(LeavingTest, ALogThatCannotBeCreatedLosesTheChanges) {
+TEST_F(LeavingTest, TheNoteEndsWithWhatKivoPostWillRun) {
+  struct Case {
+    const char* name;
+    const char* enabled;
+    const char* line;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"enabled", "YES", "kivo.txt /FSam_Sysop /TAll /SDaily_FD_statistics /AH001 /ZE /O /D ",
+       "kivo /POST runs: kivopost kivo.txt /FSam_Sysop /TAll /SDaily_FD_statistics /AH001 /ZE /O /D "},
+      {"enabled, never built", "YES", "",
+       "kivo /POST runs kivopost without arguments: the posting line is empty."},
+      {"off", "NO", "kivo.txt /FKIVO /AH001 ",
+       "kivo /POST posts nothing while the daily posting is off; its line: kivopost kivo.txt /FKIVO /AH001 "},
+      {"off, never built", "yes", "", "kivo /POST posts nothing: the daily posting is off."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stats::ConfigRecord r = SampleRecord();
+    r.SetText(stats::kEnabled, c.enabled);
+    r.SetText(stats::kPostCommandLine, c.line);
+    WriteConfig(r);
+    platform::MemoryScreen screen;
+    ProbeKeyboard keys(screen);
+    const editor::RunOutcome o = editor::RunKivocfg(screen, keys);
+    ASSERT_EQ(o.lines.size(), 3u);
+    EXPECT_EQ(o.lines[2].text, c.note);
+    EXPECT_EQ(screen.TextAt(1, 3, 80), (c.note + std::string(80, ' ')).substr(0, 80));
+  }
+  // The line shown is the one just built and saved.
+  WriteConfig(SampleRecord());
+  keys_.Right(2).Enter().Enter().Enter().Down().Enter().Text("Sam Sysop").Enter();
+  const editor::RunOutcome o = Run();
+  ASSERT_EQ(o.lines.size(), 3u);
+  EXPECT_EQ(o.lines[2].text, "kivo /POST runs: kivopost " + SavedConfig().Text(stats::kPostCommandLine));
+  EXPECT_EQ(SavedConfig().Text(stats::kPostCommandLine),
+            "kivo.txt /FSam_Sysop /TAll /SDaily_FD_statistics /AH /ZE /O /D ");
+  EXPECT_EQ(SavedConfig().Text(stats::kFromName), "Sam Sysop");
+}
+
+// Leaving when kivo.cfg or the log cannot be written: the screen names the
+// error and asks; "R" tries again, "L" leaves without saving. The failure is a
+// directory standing where the file is expected, so it can be taken away
+// while the question waits.
+class FailedSaveTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    WriteConfig(SampleRecord());
+    before_ = ReadBytes(Path("kivo.cfg"));
+    // Site info: the system name becomes "Changed".
+    keys_.Right().Enter().Enter().Text("Changed").Enter().Esc();
+  }
+  // Puts a directory where kivo.cfg was, keeping the file aside.
+  void BlockConfig() {
+    ASSERT_EQ(std::rename(Path("kivo.cfg").c_str(), Path("kept.cfg").c_str()), 0);
+    kivo_test::MakeDir(Path("kivo.cfg"));
+  }
+  void UnblockConfig() {
+    ASSERT_EQ(::rmdir(Path("kivo.cfg").c_str()), 0);
+    ASSERT_EQ(std::rename(Path("kept.cfg").c_str(), Path("kivo.cfg").c_str()), 0);
+  }
+  static std::string Padded(std::string_view text) {
+    std::string t(text);
+    t.resize(80, ' ');
+    return t;
+  }
+  std::vector<uint8_t> before_;
+};
+
+TEST_F(FailedSaveTest, TryAgainSavesTheEdits) {
+  keys_.Do([this] { BlockConfig(); }).Esc().Snap().Char('x').Esc().Snap();
+  keys_.Char('r').Snap().Do([this] { UnblockConfig(); }).Char('R');
+  const editor::RunOutcome o = Run();
+  // The question, in light red and light blue on the cleared screen; other
+  // keys (Escape too) leave it standing; "r" with the directory still there
+  // asks again.
+  for (size_t i = 0; i < 3; ++i) {
+    const platform::MemoryScreen& s = keys_.snap(i);
+    EXPECT_TRUE(TextIs(s, 1, 1, "kivocfg could not write kivo.cfg: error 5 (File access denied).", Attr(12)));
+    EXPECT_TRUE(TextIs(s, 1, 2, Padded(editor::kTryAgainQuestion), Attr(9)));
+    EXPECT_TRUE(TextIs(s, 1, 3, std::string(80, ' '), Attr(9)));
+  }
+  EXPECT_EQ(o.exit_code, 0);
+  ASSERT_EQ(o.lines.size(), 3u);
+  EXPECT_EQ(o.lines[0].text, editor::kClosingNote[0]);
+  EXPECT_TRUE(TextIs(screen_, 1, 1, std::string(editor::kClosingNote[0]), Attr(9)));
+  EXPECT_TRUE(TextIs(screen_, 1, 4, std::string(80, ' '), Attr(9)));
+  EXPECT_EQ(SavedConfig().Text(stats::kSystemName), "Changed");
+  EXPECT_FALSE(PathExists(Path("kept.cfg")));
+}
+
+TEST_F(FailedSaveTest, LeavingWithoutSavingNamesTheErrorAndKeepsTheFile) {
+  keys_.Do([this] { BlockConfig(); }).Esc().Do([this] { UnblockConfig(); }).Char('l');
+  const editor::RunOutcome o = Run();
+  EXPECT_EQ(o.exit_code, 5);
+  ASSERT_EQ(o.lines.size(), 2u);
+  EXPECT_TRUE(o.lines[0].error);
+  EXPECT_EQ(o.lines[0].text, "KIVOCFG: run-time error 5 (File access denied): kivo.cfg");
+  EXPECT_TRUE(o.lines[1].error);
+  EXPECT_EQ(o.lines[1].text, editor::kNotSavedNote);
+  EXPECT_EQ(ReadBytes(Path("kivo.cfg")), before_);
+  EXPECT_TRUE(TextIs(screen_, 1, 1, std::string(80, ' '), Attr(9)));
+}
+
+TEST_F(FailedSaveTest, ALogThatCannotBeCreatedAsksTooThenBothAreWritten) {
   stats::ConfigRecord r = SampleRecord();
   r.SetText(stats::kLogFileName, "no/such/dir/kivo.log");
   WriteConfig(r);
-  const std::vector<uint8_t> before = ReadBytes(Path("kivo.cfg"));
-  keys_.Right().Enter().Enter().Text("Changed").Enter().Esc().Esc();
+  before_ = ReadBytes(Path("kivo.cfg"));
+  keys_.Esc().Snap().Do([this] {
+    // Nothing is written while the question waits.
+    EXPECT_EQ(ReadBytes(Path("kivo.cfg")), before_);
+    kivo_test::MakeDir(Path("no"));
+    kivo_test::MakeDir(Path("no/such"));
+    kivo_test::MakeDir(Path("no/such/dir"));
+  });
+  keys_.Char('R');
   const editor::RunOutcome o = Run();
-  EXPECT_EQ(o.exit_code, 3);
-  ASSERT_EQ(o.lines.size(), 1u);
-  EXPECT_TRUE(o.lines[0].error);
-  EXPECT_EQ(o.lines[0].text, "KIVOCFG: run-time error 3 (Path not found): no/such/dir/kivo.log");
-  EXPECT_EQ(ReadBytes(Path("kivo.cfg")), before);
+  EXPECT_EQ(keys_.snap(0).TextAt(1, 1, 80),
+            Padded("kivocfg could not create the activity log no/such/dir/kivo.log: error 3 "
+                   "(Path not found)."));
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_TRUE(PathExists(Path("no/such/dir/kivo.log")));
+  EXPECT_EQ(SavedConfig().Text(stats::kSystemName), "Changed");
 }
 
-TEST_F(LeavingTest, AConfigFileGoneBeforeLeavingIsARunTimeError) {
-  WriteConfig(SampleRecord());
+TEST_F(FailedSaveTest, ALogThatCannotBeCreatedLosesTheChangesWhenLeft) {
+  stats::ConfigRecord r = SampleRecord();
+  r.SetText(stats::kLogFileName, "no/such/dir/kivo.log");
+  WriteConfig(r);
+  before_ = ReadBytes(Path("kivo.cfg"));
+  keys_.Esc().Char('L');
+  const editor::RunOutcome o = Run();
+  EXPECT_EQ(o.exit_code, 3);
+  ASSERT_EQ(o.lines.size(), 2u);
+  EXPECT_TRUE(o.lines[0].error);
+  EXPECT_EQ(o.lines[0].text, "KIVOCFG: run-time error 3 (Path not found): no/such/dir/kivo.log");
+  EXPECT_EQ(ReadBytes(Path("kivo.cfg")), before_);
+}
+
+TEST_F(FailedSaveTest, NoMoreKeysAtTheQuestionLeavesWithoutSaving) {
   keys_.Do([this] { std::remove(Path("kivo.cfg").c_str()); }).Esc();
   const editor::RunOutcome o = Run();
   EXPECT_EQ(o.exit_code, 2);
-  ASSERT_EQ(o.lines.size(), 1u);
+  ASSERT_EQ(o.lines.size(), 2u);
   EXPECT_EQ(o.lines[0].text, "KIVOCFG: run-time error 2 (File not found): kivo.cfg");
   EXPECT_FALSE(PathExists(Path("kivo.cfg")));  // never made anew
 }

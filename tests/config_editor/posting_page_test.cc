@@ -13,7 +13,8 @@ namespace {
 
 constexpr uint8_t kHighlight = 0x71;
 
-const char* const kFreshLine = "kivo.txt /FKIVO /TAll /SDaily FD statistics /AH /ZE /O /D ";
+// The subject's blanks go out as underscores, so that it stays one word.
+const char* const kFreshLine = "kivo.txt /FKIVO /TAll /SDaily_FD_statistics /AH /ZE /O /D ";
 
 struct WindowRow {
   int row;
@@ -226,7 +227,7 @@ TEST_F(PostingTest, OnlyAnEditThatProducedAValueRebuildsTheLine) {
       {"empty input", 3, "", "as stored"},
       {"subject typed", 3, "Today", "kivo.txt /FKIVO /TAll /SToday /AH /ZE /O /D "},
       {"message type cycled", 5, nullptr,
-       "kivo.txt /FKIVO /TAll /SDaily FD statistics /AH /ZN /O /D "},
+       "kivo.txt /FKIVO /TAll /SDaily_FD_statistics /AH /ZN /O /D "},
       {"escape, then nothing", 7, "xyz\x1b", "as stored"},
   };
   for (const Case& c : cases) {
@@ -254,6 +255,69 @@ TEST_F(PostingTest, LongValuesStayInsideTheWindow) {
   EXPECT_TRUE(TextIs(keys_.snap(0), 29, 11, " " + std::string(40, 'x'), Attr(3)));
   EXPECT_TRUE(TextIs(keys_.snap(0), 70, 11, "\xBA", Attr(11)));
   EXPECT_EQ(SavedConfig().Text(stats::kExtendedInfo), std::string(200, 'x'));
+}
+
+// A text of n characters that shows where each one stands.
+std::string Numbered(size_t n) {
+  std::string t;
+  for (size_t i = 0; i < n; ++i) t += static_cast<char>('a' + i % 26);
+  return t;
+}
+
+TEST_F(PostingTest, LongInputsScrollInsideTheirThirtyCells) {
+  struct Case {
+    const char* name;
+    int down;       // rows below Enabled
+    size_t taken;   // what the field takes
+    stats::TextField field;
+  };
+  const Case cases[] = {
+      {"From", 1, 50, stats::kFromName},         {"To", 2, 50, stats::kToName},
+      {"Subject", 3, 100, stats::kSubject},      {"File to post", 4, 255, stats::kFileToPost},
+      {"Extended info", 7, 128, stats::kExtendedInfo}, {"Origin adress", 11, 30, stats::kOrigAddress},
+      {"Destination adr", 12, 30, stats::kDestAddress},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stats::ConfigRecord r = SampleRecord();
+    r.SetText(stats::kEnabled, "YES");
+    WriteConfig(r);
+    const int row = 4 + c.down;
+    const std::string typed = Numbered(300);
+    platform::MemoryScreen screen;
+    ProbeKeyboard keys(screen);
+    keys.Right(2).Enter().Enter().Down(c.down).Enter().Text(typed.substr(0, 40)).Snap();
+    keys.Text(typed.substr(40)).Snap().Extended(71).Snap().Enter().Snap();
+    editor::RunKivocfg(screen, keys);
+    const std::string stored = typed.substr(0, c.taken);
+    EXPECT_EQ(SavedConfig().Text(c.field), stored);
+    for (size_t i = 0; i < 3; ++i) {
+      // The field stays 30 cells wide in blue on green, in the value area.
+      const platform::MemoryScreen& s = keys.snap(i);
+      EXPECT_EQ(s.AttrAt(29, row), Attr(3));
+      EXPECT_EQ(s.AttrAt(59, row), Attr(1, 2));
+      EXPECT_EQ(s.AttrAt(60, row), Attr(3));
+      EXPECT_EQ(s.cursor_row(), row);
+    }
+    // 40 typed: the line has scrolled so that the cursor, behind it, is on the
+    // last cell (a 30-character field is full and shows its first 30).
+    if (c.taken > 40) {
+      EXPECT_EQ(keys.snap(0).TextAt(30, row, 30), typed.substr(11, 29) + " ");
+      EXPECT_EQ(keys.snap(0).cursor_column(), 59);
+    } else {
+      EXPECT_EQ(keys.snap(0).TextAt(30, row, 30), typed.substr(0, 30));
+      EXPECT_EQ(keys.snap(0).cursor_column(), 59);
+    }
+    // Full: the last 30 characters, the cursor on the last one.
+    EXPECT_EQ(keys.snap(1).TextAt(30, row, 30), stored.substr(stored.size() - 30));
+    EXPECT_EQ(keys.snap(1).cursor_column(), 59);
+    // Home: the start of the line again, the cursor on its first cell.
+    EXPECT_EQ(keys.snap(2).TextAt(30, row, 30), stored.substr(0, 30));
+    EXPECT_EQ(keys.snap(2).cursor_column(), 30);
+    // Stored, the value is shown as far as the value area goes.
+    EXPECT_TRUE(TextIs(keys.snap(3), 29, row, ValueArea(stored.substr(0, 40)), Attr(3)));
+    EXPECT_TRUE(TextIs(keys.snap(3), 70, row, "\xBA", Attr(11)));
+  }
 }
 
 TEST_F(PostingTest, EscapeGoesBackToTheMenuThenToTheBar) {

@@ -15,7 +15,33 @@ stats::ConfigRecord NewEnabled() {
 TEST(PostCommandLine, TheLineOfANewFile) {
   stats::ConfigRecord r = NewEnabled();
   stats::UpdatePostCommandLine(r);
-  EXPECT_EQ(r.Text(stats::kPostCommandLine), "kivo.txt /FKIVO /TAll /SDaily FD statistics /AH /ZE /O /D ");
+  EXPECT_EQ(r.Text(stats::kPostCommandLine), "kivo.txt /FKIVO /TAll /SDaily_FD_statistics /AH /ZE /O /D ");
+  EXPECT_EQ(r.Text(stats::kSubject), "Daily FD statistics");  // the field keeps its blanks
+}
+
+TEST(PostCommandLine, BlanksOfNamesAndSubjectGoOutAsUnderscores) {
+  struct Case {
+    const char* name;
+    std::string stats::PostingFields::*field;
+    const char* value;
+    const char* piece;  // as it stands in the line, between two blanks
+  };
+  const Case cases[] = {
+      {"sender", &stats::PostingFields::fromName, "Sam Q Sysop", "/FSam_Q_Sysop"},
+      {"recipient", &stats::PostingFields::toName, "All  Users ", "/TAll__Users_"},
+      {"subject", &stats::PostingFields::subject, " Weekly\tnumbers", "/S_Weekly_numbers"},
+      {"underscores stay", &stats::PostingFields::subject, "Daily_FD stats", "/SDaily_FD_stats"},
+      {"code page bytes stay", &stats::PostingFields::fromName, "\x8Elvsby Sysop", "/F\x8Elvsby_Sysop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stats::PostingFields f = stats::PostingFieldsOf(NewEnabled());
+    f.*c.field = c.value;
+    const std::string line = stats::BuildPostCommandLine(f);
+    EXPECT_NE(line.find(std::string(" ") + c.piece + " "), std::string::npos) << line;
+    // Every word of the line is one option (or the file): nothing is left over.
+    EXPECT_EQ(platform::SplitAtBlanks(line).size(), 8u) << line;
+  }
 }
 
 TEST(PostCommandLine, EveryPieceFromItsField) {
@@ -59,7 +85,7 @@ TEST(PostCommandLine, ChoiceTextsAreComparedExactly) {
   }
   stats::PostingFields f = stats::PostingFieldsOf(NewEnabled());
   f.privateFlag = f.echoFlag = f.deleteFlag = "yes";
-  EXPECT_EQ(stats::BuildPostCommandLine(f), "kivo.txt /FKIVO /TAll /SDaily FD statistics /AH /ZE /O /D ");
+  EXPECT_EQ(stats::BuildPostCommandLine(f), "kivo.txt /FKIVO /TAll /SDaily_FD_statistics /AH /ZE /O /D ");
 }
 
 TEST(PostCommandLine, CutAfterTwoHundredFiftyFiveCharacters) {
@@ -69,7 +95,7 @@ TEST(PostCommandLine, CutAfterTwoHundredFiftyFiveCharacters) {
   stats::UpdatePostCommandLine(r);
   std::string line = r.Text(stats::kPostCommandLine);
   EXPECT_EQ(line.size(), 255u);
-  EXPECT_EQ(line.substr(0, 54), "kivo.txt /FKIVO /TAll /SDaily FD statistics /AH /ZE /O");
+  EXPECT_EQ(line.substr(0, 54), "kivo.txt /FKIVO /TAll /SDaily_FD_statistics /AH /ZE /O");
 }
 
 TEST(PostCommandLine, AnAbsoluteFileToPostStaysOneWholeFirstArgument) {

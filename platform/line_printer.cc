@@ -66,6 +66,12 @@ void LinePrinter::WriteLine(std::string_view text) {
   Raw(line);
 }
 
+void LinePrinter::WriteUtf8Line(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  Raw(line);
+}
+
 void LinePrinter::Bell() {
   if (decorated_) Raw("\a");
 }

@@ -25,6 +25,9 @@ class LinePrinter {
   void Write(std::string_view text);
   // Write, then a line end ("\n").
   void WriteLine(std::string_view text);
+  // A line that is UTF-8 already: its bytes go out as they are, also on a
+  // terminal, then "\n".
+  void WriteUtf8Line(std::string_view text);
   // One terminal bell; nothing when not decorated.
   void Bell();
   // Pause for ms milliseconds on a terminal only (a fade-in); nothing elsewhere.

@@ -1,6 +1,7 @@
 #include "post/command_line.h"
 
 #include "platform/file_system.h"
+#include "post/long_options.h"
 
 namespace post {
 
@@ -58,6 +59,10 @@ bool IsAbsoluteMask(std::string_view param) {
 }
 
 void ApplyParameter(std::string_view param, PostSettings& settings, const LineOut& out) {
+  if (IsLongOption(param)) {
+    ApplyLongOption(param, settings, out);
+    return;
+  }
   bool option = !param.empty() && (param[0] == '-' || param[0] == '/') && !IsAbsoluteMask(param);
   if (option) {
     ApplyOption(param, settings, out);
@@ -69,6 +74,7 @@ void ApplyParameter(std::string_view param, PostSettings& settings, const LineOu
 PostSettings ParseCommandLine(const std::vector<std::string>& args, const LineOut& out) {
   if (args.empty() || args[0] == "/?") out(kBanner);
   PostSettings settings;
+  ApplyEnvironmentOptions(settings, out);
   for (const std::string& a : args) ApplyParameter(a, settings, out);
   return settings;
 }

@@ -21,6 +21,8 @@ bool AnswerHelpOrVersion(const std::vector<std::string>& args, const LineOut& ou
       "  -P private   -E erase after posting   -G mark for export",
       "  -O<address>  origin, zone:net/node.point   -D<address>  destination",
       "Options may also start with /. The exit code is always 0.",
+      "Long options (also in KIVOPOST_OPTIONS): --msgid --tzutc --pid --chrs",
+      "  --charset=utf-8|cp437 --keep-utf8 --tearline[=TEXT] --origin=TEXT",
   };
   for (const char* line : kLines) out(line);
   return true;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "msgbase/net_address.h"
+#include "post/message_options.h"
 
 namespace post {
 
@@ -30,6 +31,7 @@ struct PostSettings {
   bool echo_flag = false;
   msgbase::NetAddress orig;
   msgbase::NetAddress dest;
+  MessageOptions message;  // long options only; no % line changes them
 };
 
 // Where the run's screen lines go: one call per line.

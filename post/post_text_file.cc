@@ -2,6 +2,7 @@
 
 #include "msgbase/shared_file.h"
 #include "msgbase/text_date.h"
+#include "post/message_additions.h"
 #include "post/text_commands.h"
 
 namespace post {
@@ -16,7 +17,8 @@ std::string UnderscoresToSpaces(std::string_view text) {
 
 namespace {
 
-void AppendText(msgbase::TextReader& reader, msgbase::MsgBase& base, PostSettings& s) {
+void AppendText(msgbase::TextReader& reader, msgbase::MsgBase& base, PostSettings& s,
+                MessageAdditions& add) {
   std::string line = msgbase::ReadTextLine(reader);
   while (msgbase::TextLineReady(reader)) {
     if (line.empty()) {
@@ -24,22 +26,22 @@ void AppendText(msgbase::TextReader& reader, msgbase::MsgBase& base, PostSetting
     } else if (ApplyTextCommand(line, s)) {
       // A command: the line does not reach the message.
     } else if (line[0] == '\x01') {
-      base.AppendControlLine(line);
+      base.AppendControlLine(add.TextLine(line));
     } else {
-      base.AppendLine(line);
+      base.AppendLine(add.TextLine(line));
     }
     line = msgbase::ReadTextLine(reader);
   }
 }
 
-uint16_t FillHeaderAndSave(msgbase::MsgBase& base, PostSettings& s) {
+uint16_t FillHeaderAndSave(msgbase::MsgBase& base, PostSettings& s, MessageAdditions& add) {
   base.SetMailKind(s.mail_kind);
   s.from_name = UnderscoresToSpaces(s.from_name);
-  base.PutFromName(msgbase::ProperName(s.from_name));
+  base.PutFromName(add.HeaderText(msgbase::ProperName(s.from_name), NameRoomOf(s.area)));
   s.to_name = UnderscoresToSpaces(s.to_name);
-  base.PutToName(msgbase::ProperName(s.to_name));
+  base.PutToName(add.HeaderText(msgbase::ProperName(s.to_name), NameRoomOf(s.area)));
   s.subject = UnderscoresToSpaces(s.subject);
-  base.PutSubject(s.subject);
+  base.PutSubject(add.HeaderText(s.subject, SubjectRoomOf(s.area)));
   base.PutPrivateFlag(s.private_flag);
   uint32_t now = msgbase::NowPacked();
   base.PutDateText(msgbase::DateText(now));
@@ -64,8 +66,11 @@ void PostTextFile(const std::string& name, PostSettings& s, const LineOut& out,
       out(std::string(kNoMsgBase) + s.area);
     } else {
       base->BeginNewMessage();
-      AppendText(*reader, *base, s);
-      out(FillHeaderAndSave(*base, s) == 0 ? kSaved : kSaveError);
+      MessageAdditions add(s.message);
+      AppendText(*reader, *base, s, add);
+      add.AppendAfterText(*base, s);
+      out(FillHeaderAndSave(*base, s, add) == 0 ? kSaved : kSaveError);
+      add.ReportUnmapped();
       msgbase::CloseMessageArea(base);
     }
     msgbase::CloseTextReader(*reader);

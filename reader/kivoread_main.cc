@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int code = reader::RunReader(
       args, [&out](std::string_view line) { out.WriteLine(line); },
-      [&err](std::string_view line) { err.WriteLine(line); });
+      [&err](std::string_view line) { err.WriteLine(line); },
+      [&out](std::string_view line) { out.WriteUtf8Line(line); });
   out.Flush();
   err.Flush();
   return code;

@@ -1,5 +1,9 @@
 #include "reader/message_text.h"
 
+#include <vector>
+
+#include "reader/body_charset.h"
+
 namespace reader {
 
 std::string AttributeWords(msgbase::MsgBase& base) {
@@ -29,14 +33,23 @@ std::string NameWithAddress(const std::string& name, const msgbase::NetAddress& 
   return name + ", " + msgbase::FormatNetAddress(a);
 }
 
-void WriteMessageText(msgbase::MsgBase& base, uint16_t width, const LineOut& out) {
+void WriteMessageText(msgbase::MsgBase& base, uint16_t width, const LineOut& out,
+                      const LineOut& utf8_out) {
+  std::vector<std::string> lines;
   base.BeginTextRead();
   while (!base.TextAtEnd()) {
     uint32_t before = base.GetTextPosition();
-    std::string line = base.GetTextLine(width);
-    if (!line.empty() && line[0] == '\x01') line[0] = '@';
-    out(line);
+    lines.push_back(base.GetTextLine(width));
     if (base.GetTextPosition() == before && !base.TextAtEnd()) break;  // no progress
+  }
+  const BodyCharset charset = CharsetOfBody(lines);
+  for (std::string& line : lines) {
+    if (!line.empty() && line[0] == '\x01') line[0] = '@';
+    if (charset == BodyCharset::kCp437) {
+      out(line);
+    } else {
+      (utf8_out ? utf8_out : out)(BodyLineAsUtf8(line, charset));
+    }
   }
 }
 

@@ -17,7 +17,10 @@ std::string AttributeWords(msgbase::MsgBase& base);
 std::string NameWithAddress(const std::string& name, const msgbase::NetAddress& a);
 
 // The text of the current message (BeginTextRead is called here), one line per
-// call of out, wrapped at width. A control line shows its ^A as "@".
-void WriteMessageText(msgbase::MsgBase& base, uint16_t width, const LineOut& out);
+// call of out, wrapped at width. A control line shows its ^A as "@". A body that
+// its CHRS line marks UTF-8 or LATIN-1 goes to utf8_out instead, as UTF-8
+// (body_charset.h); without utf8_out it goes to out too.
+void WriteMessageText(msgbase::MsgBase& base, uint16_t width, const LineOut& out,
+                      const LineOut& utf8_out = nullptr);
 
 }  // namespace reader

@@ -33,7 +33,8 @@ void ListMessages(msgbase::MsgBase& base, const std::string& area_id, const Line
   out(msgbase::NumberText(static_cast<int32_t>(shown)) + (shown == 1 ? " message" : " messages"));
 }
 
-bool ShowMessage(msgbase::MsgBase& base, uint32_t number, const LineOut& out) {
+bool ShowMessage(msgbase::MsgBase& base, uint32_t number, const LineOut& out,
+                 const LineOut& utf8_out) {
   base.SeekFrom(number);
   if (!base.SeekSucceeded()) return false;
   base.LoadHeader();
@@ -48,7 +49,7 @@ bool ShowMessage(msgbase::MsgBase& base, uint32_t number, const LineOut& out) {
   out("Date:    " + base.GetDateText() + " " + base.GetTimeText());
   out("Attr:    " + AttributeWords(base));
   out("");
-  WriteMessageText(base, kTextWidth, out);
+  WriteMessageText(base, kTextWidth, out, utf8_out);
   return true;
 }
 
@@ -65,7 +66,8 @@ bool ParseNumber(const std::string& text, uint32_t* n) {
 
 }  // namespace
 
-int RunReader(const std::vector<std::string>& args, const LineOut& out, const LineOut& err) {
+int RunReader(const std::vector<std::string>& args, const LineOut& out, const LineOut& err,
+              const LineOut& utf8_out) {
   if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
     out(kUsage);
     return 0;
@@ -97,7 +99,7 @@ int RunReader(const std::vector<std::string>& args, const LineOut& out, const Li
   int result = 0;
   if (args.size() == 1) {
     ListMessages(*base, area_id, out);
-  } else if (!ShowMessage(*base, number, out)) {
+  } else if (!ShowMessage(*base, number, out, utf8_out)) {
     err("No message " + args[1] + " in area " + area_id);
     result = 1;
   }

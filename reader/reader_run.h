@@ -16,6 +16,9 @@ namespace reader {
 inline constexpr const char kUsage[] = "Usage: kivoread AREAID [NUMBER]";
 constexpr uint16_t kTextWidth = 79;
 
-int RunReader(const std::vector<std::string>& args, const LineOut& out, const LineOut& err);
+// utf8_out: where the lines of a UTF-8 or Latin-1 body go, already UTF-8
+// (a terminal shows them as they are); without it they go to out.
+int RunReader(const std::vector<std::string>& args, const LineOut& out, const LineOut& err,
+              const LineOut& utf8_out = nullptr);
 
 }  // namespace reader

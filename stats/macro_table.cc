@@ -1,5 +1,6 @@
 #include "stats/macro_table.h"
 
+#include "stats/macro_reference.h"
 #include "stats/run_texts.h"
 
 namespace stats {
@@ -64,15 +65,13 @@ MacroTable BuildMacroTable(const MacroSources& s) {
 std::string ExpandLine(std::string_view input, const MacroTable& table) {
   std::string line = Cut(std::string(input));
   for (size_t m = 0; m < kMacroCount; ++m) {
-    const std::string_view name = kMacroNames[m];
-    const std::string& value = table.values[m];
     size_t from = 0;
-    for (;;) {
-      size_t at = line.find(name, from);
-      if (at == std::string::npos) break;
-      line.replace(at, name.size(), value);
+    MacroReference ref;
+    while (FindMacroReference(line, kMacroNames[m], from, &ref)) {
+      const std::string value = FormatReferencedValue(table.values[m], ref);
+      line.replace(ref.at, ref.length, value);
       if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
-      from = at + value.size();
+      from = ref.at + value.size();
     }
   }
   return line;

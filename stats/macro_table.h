@@ -40,10 +40,11 @@ MacroTable BuildMacroTable(const MacroSources& sources);
 // Whether a template line is a comment: its very first character is ';'.
 inline bool IsCommentLine(std::string_view line) { return !line.empty() && line[0] == ';'; }
 
-// Replaces, macro by macro in table order, every occurrence of the name in the
-// line by its value. The search for a name goes on behind the value just
-// inserted, so a value holding its own name never loops; later macros see the
-// whole line. The line is kept to 255 characters: an insertion that would make
+// Replaces, macro by macro in table order, every reference to the name in the
+// line by its value: the plain name, and its width forms "@NAME:W@" and
+// "@NAME:-W@" (macro_reference.h), leftmost first in the order they stand.
+// The search for a name goes on behind the value just inserted, so a value
+// holding its own name never loops; later macros see the whole line. The line is kept to 255 characters: an insertion that would make
 // it longer cuts it after the 255th.
 std::string ExpandLine(std::string_view line, const MacroTable& table);
 

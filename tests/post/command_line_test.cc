@@ -1,6 +1,9 @@
 // The command line of kivopost: options, their defaults and cuts, the mail type
-// letters, the address options against each other, the mask, and absolute paths.
+// letters, the address options against each other, the mask, absolute paths,
+// and the long options of the message conventions.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "msgbase/net_address.h"
 #include "post/command_line.h"
@@ -133,6 +136,69 @@ TEST(PostCommandLine, AbsolutePathsAsTheMask) {
   EXPECT_TRUE(post::IsAbsoluteMask("/tmp/x"));
   EXPECT_FALSE(post::IsAbsoluteMask("/SDaily"));
   EXPECT_FALSE(post::IsAbsoluteMask("tmp/x"));
+}
+
+// Long options, on the command line and in KIVOPOST_OPTIONS.
+
+TEST(LongOptions, EachSetsItsConvention) {
+  Parsed p = Parse({"--msgid", "-Aj/x", "--tzutc", "--pid", "--chrs", "--keep-utf8",
+                    "--charset=UTF8", "--tearline", "--origin=My_BBS", "kivo.txt"});
+  EXPECT_EQ(p.lines, std::vector<std::string>());
+  const post::MessageOptions& m = p.settings.message;
+  EXPECT_TRUE(m.msgid && m.tzutc && m.pid && m.chrs && m.keep_utf8 && m.tearline && m.origin);
+  EXPECT_EQ(m.charset, post::TextCharset::kUtf8);
+  EXPECT_TRUE(m.StoresUtf8());
+  EXPECT_EQ(m.tearline_text, "");
+  EXPECT_EQ(m.origin_text, "My_BBS");
+  EXPECT_EQ(p.settings.area, "j/x");  // the one-letter options around them are untouched
+  EXPECT_EQ(p.settings.file_mask, "kivo.txt");
+
+  p = Parse({"--tearline=kivo_1.0", "--charset=utf-8", "--charset=IBM437"});  // the last one wins
+  EXPECT_EQ(p.settings.message.tearline_text, "kivo_1.0");
+  EXPECT_EQ(p.settings.message.charset, post::TextCharset::kCp437);
+  EXPECT_FALSE(p.settings.message.charset_refused);
+}
+
+TEST(LongOptions, UnknownAndMalformedOnesAreReportedLikeUnknownLetters) {
+  const struct {
+    const char* param;
+    const char* line;  // nullptr: no line
+  } kCases[] = {
+      {"--bogus", "Invalid cmd line param: --bogus"},
+      {"--MSGID", "Invalid cmd line param: --MSGID"},
+      {"--msgid=yes", "Invalid cmd line param: --msgid=yes"},
+      {"--origin", "Invalid cmd line param: --origin"},
+      {"--help", "Invalid cmd line param: --help"},  // only first is it the help
+      {"--", "Invalid cmd line param: --"},          // as before: the letter "-"
+      {"--1", "Invalid cmd line param: --1"},
+      {"--charset=latin-1",
+       "Invalid charset: latin-1 (accepted: utf-8 (utf8), cp437 (ibm437, 437)); nothing is posted"},
+      {"--charset", "Invalid charset:  (accepted: utf-8 (utf8), cp437 (ibm437, 437)); nothing is posted"},
+  };
+  for (const auto& c : kCases) {
+    Parsed p = Parse({"-Ax", c.param});
+    EXPECT_EQ(p.lines, std::vector<std::string>{c.line}) << c.param;
+    EXPECT_FALSE(p.settings.message.msgid);
+  }
+  EXPECT_TRUE(Parse({"--charset=cp850"}).settings.message.charset_refused);
+}
+
+TEST(LongOptions, TheEnvironmentComesFirst) {
+  setenv("KIVOPOST_OPTIONS", "  --msgid\t--charset=utf-8 -Aevil --nope ", 1);
+  Parsed p = Parse({"--charset=437", "-Agood"});
+  unsetenv("KIVOPOST_OPTIONS");
+  EXPECT_TRUE(p.settings.message.msgid);
+  EXPECT_EQ(p.settings.message.charset, post::TextCharset::kCp437);  // the command line overrides
+  EXPECT_EQ(p.settings.area, "good");
+  // Only long options belong there; anything else is reported and left alone.
+  EXPECT_EQ(p.lines, (std::vector<std::string>{"Invalid cmd line param: -Aevil",
+                                               "Invalid cmd line param: --nope"}));
+  // The banner still answers only an empty command line.
+  setenv("KIVOPOST_OPTIONS", "--pid", 1);
+  p = Parse({});
+  unsetenv("KIVOPOST_OPTIONS");
+  EXPECT_EQ(p.lines, std::vector<std::string>{post::kBanner});
+  EXPECT_TRUE(p.settings.message.pid);
 }
 
 }  // namespace

@@ -43,9 +43,10 @@ class KivoPostCommand : public ::testing::Test {
     stats::UpdatePostCommandLine(r);
     ASSERT_TRUE(stats::CreateConfigRecord(work_ + "/kivo.cfg", r).ok());
   }
-  kivo_test::RunResult RunKivo() {
+  kivo_test::RunResult RunKivo(const std::vector<std::string>& env = {}) {
     kivo_test::RunOptions o;
     o.cwd = work_;
+    o.env = env;
     return kivo_test::Run(kivo_test::BinPath("kivo"), {"/POST"}, o);
   }
 
@@ -91,6 +92,19 @@ TEST_F(KivoPostCommand, DisabledOnlyCreatesTheRescanSignal) {
   EXPECT_FALSE(kivo_test::PathExists(base_));
   EXPECT_TRUE(kivo_test::PathExists(report_));
   EXPECT_EQ(kivo_test::ReadString(work_ + "/kivo.log"), "");
+}
+
+TEST_F(KivoPostCommand, KivopostOptionsReachThePostingThroughTheEnvironment) {
+  Prepare("YES");
+  kivo_test::WriteString(report_, "Gr\xc3\xbc\xc3\x9f" "e\r\n");
+  kivo_test::RunResult r = RunKivo({"KIVOPOST_OPTIONS=--msgid --charset=utf-8 --tearline",
+                                    "XDG_STATE_HOME=" + tmp_.Sub("state")});
+  EXPECT_NE(r.out.find("Message Saved\n"), std::string::npos) << r.out << r.err;
+  kivo_test::HudsonContents c = kivo_test::ReadHudsonBase(base_);
+  ASSERT_EQ(c.messages.size(), 1u);
+  const std::string serial = kivo_test::ReadString(tmp_.Sub("state/kivo/msgid")).substr(0, 8);
+  EXPECT_EQ(c.messages[0].text, "Gr\x81\xe1" "e\r\x01MSGID: 2:201/3 " + serial + "\r---\r");
+  EXPECT_TRUE(kivo_test::CheckHudsonBase(base_).empty());
 }
 
 }  // namespace

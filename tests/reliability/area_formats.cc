@@ -196,12 +196,17 @@ std::vector<ReadMessage> ReadArea(const std::string& area_id, std::string* error
     ReadMessage m;
     m.number = base->GetMessageNumber();
     m.subject = base->GetSubject();
+    m.from = base->GetFromName();
+    m.to = base->GetToName();
     m.text_read = !text_of || text_of(m.subject);
     if (m.text_read) {
       base->BeginTextRead();
       for (int n = 0; !base->TextAtEnd() && n < 100000; ++n) {
         std::string line = base->GetTextLine(255);
-        if (!line.empty() && line[0] == '\x01') continue;
+        if (!line.empty() && line[0] == '\x01') {
+          m.control_lines.push_back(line);
+          continue;
+        }
         m.lines.push_back(line);
       }
       while (!m.lines.empty() && m.lines.back().empty()) m.lines.pop_back();

@@ -60,6 +60,9 @@ struct ReadMessage {
   std::string subject;
   bool text_read = false;
   std::vector<std::string> lines;  // text lines, without control lines and trailing empty lines
+  std::vector<std::string> control_lines;  // the ^A lines, ^A included, in the reader's order
+  std::string from;
+  std::string to;
 };
 
 // Every message a reader finds in the area, in the order of its seeks; error is

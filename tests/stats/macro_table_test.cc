@@ -106,4 +106,47 @@ TEST(ExpandLine, LinesAreCutAfterTheTwoHundredFiftyFifthCharacter) {
   EXPECT_EQ(stats::ExpandLine(many, t).size(), 255u);
 }
 
+TEST(ExpandLine, WidthForms) {
+  stats::MacroTable t = Table();  // @T_INBOUND@ 1, @T_KBOUT@ -25536, @SYSTEM@ Kivo Test BBS
+  const struct {
+    const char* line;
+    const char* expanded;
+  } kCases[] = {
+      {"[@T_INBOUND:6@]", "[     1]"},
+      {"[@T_INBOUND:-6@]", "[1     ]"},
+      {"[@T_KBOUT:3@][@T_KBOUT:-3@]", "[-25536][-25536]"},  // longer than the width: kept whole
+      {"[@T_KBOUT:6@]", "[-25536]"},                        // exactly the width
+      {"[@T_INBOUND:1@]", "[1]"},
+      {"@T_INBOUND:4@@T_OUTBOUND:-4@|", "   12   |"},     // next to each other
+      {"@T_INBOUND:3@@T_INBOUND@@T_INBOUND:-3@", "  111  "},  // plain and width forms in order
+      {"@TIME:7@DATE:-12@", "  09:05DATE:-12@"},            // the shared @ goes to the first
+      {"@TIME:7@@DATE:-12@|", "  09:051997-03-07  |"},
+      // Widths that are not 1 to 255 without leading zeros stay as written.
+      {"@T_INBOUND:0@ @T_INBOUND:06@ @T_INBOUND:256@ @T_INBOUND:-0@",
+       "@T_INBOUND:0@ @T_INBOUND:06@ @T_INBOUND:256@ @T_INBOUND:-0@"},
+      {"@T_INBOUND:+6@ @T_INBOUND:6 @T_INBOUND:@ @T_INBOUND:--6@ @T_INBOUND:6x@",
+       "@T_INBOUND:+6@ @T_INBOUND:6 @T_INBOUND:@ @T_INBOUND:--6@ @T_INBOUND:6x@"},
+      {"@T_INBOUND:1000000000000000000000@", "@T_INBOUND:1000000000000000000000@"},
+      {"@t_inbound:6@ @NOT_A_MACRO:6@", "@t_inbound:6@ @NOT_A_MACRO:6@"},
+      // An invalid form before a valid one: the search goes on to the valid one.
+      {"@T_INBOUND:06@T_INBOUND:2@", "@T_INBOUND:06 1"},
+      {"@SYSTEM:-15@|@SYSTEM:15@", "Kivo Test BBS  |  Kivo Test BBS"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(stats::ExpandLine(c.line, t), c.expanded) << c.line;
+}
+
+TEST(ExpandLine, WidthFormsKeepTheCutAndTheOwnNameRule) {
+  stats::MacroTable t = Table();
+  // A width of 255 on a line that already holds text: cut after the 255th character.
+  std::string line = "abc@T_INBOUND:255@";
+  EXPECT_EQ(stats::ExpandLine(line, t), "abc" + std::string(252, ' '));
+  line = std::string(250, 'x') + "@T_INBOUND:-9@";  // 264 characters, cut on reading to 255
+  EXPECT_EQ(stats::ExpandLine(line, t), std::string(250, 'x') + "@T_IN");
+  line = std::string(240, 'x') + "@T_INBOUND:-9@";
+  EXPECT_EQ(stats::ExpandLine(line, t), std::string(240, 'x') + "1" + std::string(8, ' '));
+  // A value holding a width form of its own name is not searched again.
+  t.values[7] = "<@LIS_NAME:3@>";
+  EXPECT_EQ(stats::ExpandLine("@LIS_NAME:-16@|@LIS_NAME@", t), "<@LIS_NAME:3@>  |<@LIS_NAME:3@>");
+}
+
 }  // namespace

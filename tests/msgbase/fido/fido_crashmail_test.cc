@@ -196,13 +196,15 @@ class TosserNode : public ::testing::Test {
     return r;
   }
 
-  RunResult Post(const std::string& text, const std::vector<std::string>& options) {
+  RunResult Post(const std::string& text, const std::vector<std::string>& options,
+                 const std::vector<std::string>& env = {}) {
     WriteString(dir_.Sub("post.txt"), text);
     std::vector<std::string> args = {"-AF" + netmail()};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("post.txt");
     RunOptions o;
     o.cwd = dir_.path();
+    o.env = env;
     RunResult r = kivo_test::Run(BinPath("kivopost"), args, o);
     EXPECT_NE(std::string::npos, r.out.find("Message Saved")) << r.out;
     return r;
@@ -310,6 +312,33 @@ TEST_F(TosserNode, MessagesTossedIntoADirectoryReadBackThroughKivoread) {
   numbers = fido_test::MessageNumbers(netmail());
   ASSERT_EQ(3u, numbers.size());
   EXPECT_EQ(numbers[1] + 1, numbers[2]);
+}
+
+// kivopost's long options in a netmail: the tosser's export carries the MSGID,
+// TZUTC, PID and CHRS lines in the packet, and the text converted from UTF-8.
+TEST_F(TosserNode, MessageConventionsTravelInTheExportedPacket) {
+  Post("Gr\xc3\xbc\xc3\x9f" "e \xe2\x94\x80\r\n",
+       {"-FKivo", "-TSysop", "-SConventions", "-ZN", "-O2:200/300", "-D1:100/200", "--msgid", "--tzutc",
+        "--pid", "--charset=utf-8", "--chrs"},
+       {"XDG_STATE_HOME=" + dir_.Sub("state"), "TZ=XST+3"});
+  const std::string serial = kivo_test::ReadString(dir_.Sub("state/kivo/msgid")).substr(0, 8);
+  Tosser({"SCAN"});
+  const std::string log = kivo_test::ReadString(dir_.Sub("cm.log"));
+  EXPECT_NE(std::string::npos, log.find("1 message exported")) << log;
+  std::vector<std::string> packets;
+  for (const std::string& name : kivo_test::ListDir(dir_.Sub("pkt"))) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".pkt") packets.push_back(name);
+  }
+  ASSERT_EQ(1u, packets.size());
+  Packet p = ReadPacket(kivo_test::ReadBytes(dir_.Sub("pkt/" + packets[0])));
+  ASSERT_TRUE(p.ok);
+  ASSERT_EQ(1u, p.messages.size());
+  const std::string& text = p.messages[0].text;
+  EXPECT_EQ(0u, text.find("Gr\x81\xe1" "e \xc4\r")) << text;
+  for (const std::string& line : {"\x01MSGID: 2:200/300 " + serial, std::string("\x01TZUTC: -0300"),
+                                  std::string("\x01PID: KIVOPOST 1.0"), std::string("\x01" "CHRS: CP437 2")}) {
+    EXPECT_NE(std::string::npos, text.find("\r" + line + "\r")) << line << " in " << text;
+  }
 }
 
 }  // namespace

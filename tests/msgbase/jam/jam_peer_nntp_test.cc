@@ -227,5 +227,82 @@ TEST(JamPeerNntpTest, PostedMessagesReadBackThroughTheNewsServer) {
   EXPECT_EQ(transcript.find("INTL"), std::string::npos);
 }
 
+// kivopost's long options seen by the news server: MSGID, TZUTC, PID and CHRS
+// come out as its kludge headers, the tear and origin lines end the body, and a
+// text kept in UTF-8 arrives as its UTF-8 bytes.
+TEST(JamPeerNntpTest, MessageConventionsAreKludgeHeaders) {
+  const std::string server = jam_test::FindInstalled("jamnntpd");
+  if (server.empty()) GTEST_SKIP() << "jamnntpd is not installed (Debian package jamnntpd)";
+  if (!kivo_test::PathExists(kXlat)) GTEST_SKIP() << "jamnntpd is installed without " << kXlat;
+  std::string why;
+  if (!jam_test::PrivateNetworkAvailable(&why)) GTEST_SKIP() << "no network namespace: " << why;
+
+  kivo_test::TempDir dir;
+  kivo_test::MakeDir(dir.Sub("area"));
+  const std::string base = dir.Sub("area/kivotest");
+  { jam_test::OpenJam(base); }
+  // The server shows every second message (see above): a filler after each.
+  kivo_test::WriteString(dir.Sub("a1.txt"), "Calls today: 12\r\n");
+  kivo_test::WriteString(dir.Sub("a2.txt"), "%SFiller\r\nfiller\r\n");
+  kivo_test::RunOptions options;
+  options.cwd = dir.path();
+  options.env = {"XDG_STATE_HOME=" + dir.Sub("state"), "TZ=XST-5:30",
+                 "KIVOPOST_OPTIONS=--msgid --tzutc --pid --chrs"};
+  const kivo_test::RunResult r = kivo_test::Run(
+      kivo_test::BinPath("kivopost"),
+      {"/AJ" + base, "-ZE", "/O2:201/3", "/SConventions", "--tearline", "--origin=Kivo_Test", "a*.txt"},
+      options);
+  ASSERT_EQ(r.out, "Message Saved\nMessage Saved\n") << r.err;
+  // A UTF-8 text kept as UTF-8, and its filler.
+  kivo_test::WriteString(dir.Sub("b1.txt"), "Caf\xc3\xa9 \xe2\x98\xba\r\n");
+  kivo_test::WriteString(dir.Sub("b2.txt"), "%SFiller\r\nfiller\r\n");
+  options.env.pop_back();
+  ASSERT_EQ(kivo_test::Run(kivo_test::BinPath("kivopost"),
+                           {"/AJ" + base, "/O2:201/3", "/SUTF-8", "--charset=utf-8", "--keep-utf8", "b*.txt"},
+                           options)
+                .out,
+            "Message Saved\nMessage Saved\n");
+  const std::string serial = kivo_test::ReadString(dir.Sub("state/kivo/msgid")).substr(0, 8);
+  const uint32_t first_serial = static_cast<uint32_t>(std::stoul(serial, nullptr, 16)) - 1;
+  char first_text[9];
+  std::snprintf(first_text, sizeof first_text, "%08x", first_serial);
+
+  kivo_test::WriteString(dir.Sub("groups"), "KIVO.TEST A 2:201/3 " + base + "\n");
+  kivo_test::WriteString(dir.Sub("allow"), "127.0.0.1 * *\n");
+  kivo_test::WriteString(dir.Sub("users"), "");
+  const std::vector<std::string> argv = {
+      server, "-p", std::to_string(kPort), "-g", dir.Sub("groups"), "-a", dir.Sub("allow"),
+      "-u", dir.Sub("users"), "-x", kXlat, "-l", dir.Sub("server.log"), "-noecholog"};
+  const std::string out = dir.Sub("transcript");
+  const int rc = jam_test::RunInPrivateNetwork(
+      [&] { return NntpSession(argv, dir.Sub("server.out"), out); }, 60000);
+  ASSERT_EQ(rc, 0) << kivo_test::ReadString(dir.Sub("server.out"));
+  std::vector<Article> shown;
+  for (const auto& [number, article] : ParseArticles(kivo_test::ReadString(out))) {
+    if (article.Header("Subject") != "Filler") shown.push_back(article);
+  }
+  ASSERT_EQ(shown.size(), 2u) << kivo_test::ReadString(out);
+  auto all = [](const Article& a, const std::string& name) {
+    std::vector<std::string> values;
+    for (const auto& h : a.headers) {
+      if (h.first == name) values.push_back(h.second);
+    }
+    return values;
+  };
+  const Article& a = shown[0];
+  EXPECT_EQ(a.Header("X-JAM-MSGID"), std::string("2:201/3 ") + first_text) << kivo_test::ReadString(out);
+  EXPECT_EQ(a.Header("X-JAM-PID"), "KIVOPOST 1.0");
+  EXPECT_EQ(all(a, "X-JAM-FTSKLUDGE"), (std::vector<std::string>{"TZUTC: 0530", "CHRS: CP437 2"}));
+  // The server dates the article in the poster's zone from the TZUTC line.
+  const std::string date = a.Header("Date");
+  EXPECT_EQ(date.substr(date.size() - 6), " +0530") << date;
+  // The body is format=flowed: a line that starts with a blank gets one more.
+  EXPECT_EQ(a.body, (std::vector<std::string>{"Calls today: 12", "---", "  * Origin: Kivo Test (2:201/3)"}));
+  const Article& u = shown[1];
+  EXPECT_EQ(all(u, "X-JAM-FTSKLUDGE"), std::vector<std::string>{"CHRS: UTF-8 4"});
+  EXPECT_EQ(u.Header("Content-Transfer-Encoding"), "8bit");
+  EXPECT_EQ(u.body, std::vector<std::string>{"Caf\xc3\xa9 \xe2\x98\xba"});
+}
+
 }  // namespace
 }  // namespace msgbase

@@ -28,6 +28,7 @@ endfunction()
 #   peer         beside another FidoNet program run as a black box (crashmail, jamnntpd)
 #   reliability  posters at once, killed posters, full disks, held locks
 #   terminal     a full-screen program in a real terminal (tmux)
+#   picture      kivo's SVG checked and drawn by xmllint, rsvg-convert and Chromium
 #   fuzz-replay  the saved fuzz corpus replayed
 # The program's tests take LABELS, else the folder's KIVO_TEST_LABEL, else unit.
 # SUITES gives some of them another label: each label is followed by a GoogleTest

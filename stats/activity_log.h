@@ -25,6 +25,7 @@ constexpr const char* kLogStatisticsUpdated = " Statistics updated!";
 constexpr const char* kLogResetWeekly = " Reseting weekly stats!";
 constexpr const char* kLogResetMonthly = " Reseting monthly stats!";
 constexpr const char* kLogAlreadyUpToDate = " Statistics allready up to date. Nothing to do.";
+constexpr const char* kLogHistoryNotWritten = " Could not write the history file!";
 
 class ActivityLog {
  public:

@@ -22,10 +22,15 @@ struct Command {
     kUsage,         // /? or more than two parameters
     kHelp,          // -h, --help: the usage screen without the start-up checks
     kVersion,       // --version
+    kSvg,           // --svg FILE [--days N]: the history as a picture
+    kHtml,          // --html FILE [--days N]: the same picture in a web page
+    kPictureUsage,  // --svg or --html without a file or with a wrong --days
   };
   Kind kind = kReport;
   std::optional<std::string> out;
   std::optional<std::string> ctl;
+  std::string picture_file;  // kSvg, kHtml
+  int days = 0;              // kSvg, kHtml: the days shown
 };
 
 Command ParseCommandLine(const std::vector<std::string>& args);

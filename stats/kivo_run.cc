@@ -1,6 +1,7 @@
 #include "stats/kivo_run.h"
 
 #include "stats/command_line.h"
+#include "stats/picture_command.h"
 #include "stats/post_command.h"
 #include "stats/report_command.h"
 #include "stats/run_state.h"
@@ -35,6 +36,9 @@ Outcome Dispatch(const Command& c, RunState& st) {
     case Command::kUsage:
     case Command::kHelp:
     case Command::kVersion:
+    case Command::kSvg:
+    case Command::kHtml:
+    case Command::kPictureUsage:
       ShowUsage(st.console);
       return Outcome::Done();
   }
@@ -52,6 +56,9 @@ int RunKivo(const std::vector<std::string>& args, Console& console) {
   if (command.kind == Command::kVersion) {
     console.out().WriteLine(kVersionText);
     return 0;
+  }
+  if (command.kind == Command::kSvg || command.kind == Command::kHtml || command.kind == Command::kPictureUsage) {
+    return RunPicture(command, console);
   }
   RunState st(console);
   Outcome o = RunStartup(st);

@@ -2,6 +2,7 @@
 
 #include "platform/file.h"
 #include "stats/macro_table.h"
+#include "stats/report_charts.h"
 #include "stats/screens.h"
 #include "stats/template_reader.h"
 
@@ -21,14 +22,21 @@ Outcome RunReport(RunState& st, const std::string& out_path, const std::string& 
     pending.clear();
     return Outcome::From(s, out_path);
   };
+  ReportCharts charts(st);
+  std::vector<std::string> chart;
   std::string line;
   for (;;) {
     bool got = false;
     if (auto s = ctl.ReadLine(&line, &got); !s.ok()) return Outcome::IoError(s.code(), ctl_path);
     if (!got) break;
     if (IsCommentLine(line)) continue;
-    pending += ExpandLine(line, st.macros);
-    pending += "\r\n";
+    if (Outcome o = charts.Expand(&line, &chart); !o.done()) return o;
+    if (!chart.empty()) {
+      for (const std::string& l : chart) pending += l + "\r\n";
+    } else {
+      pending += ExpandLine(line, st.macros);
+      pending += "\r\n";
+    }
     if (pending.size() >= 65536) {
       if (Outcome o = flush(); !o.done()) return o;
     }

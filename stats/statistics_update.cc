@@ -1,5 +1,7 @@
 #include "stats/statistics_update.h"
 
+#include "platform/dos_error.h"
+#include "stats/history_file.h"
 #include "stats/screens.h"
 
 namespace stats {
@@ -12,6 +14,25 @@ void WriteCounterTexts(ConfigRecord& r) {
     r.SetCounterTextAt(k, CounterText(week[k]));
     r.SetCounterTextAt(kCounterCount + k, CounterText(month[k]));
   }
+}
+
+CalendarDay YesterdayOf(const platform::LocalDateTime& now) {
+  return DayOfSerial(SerialOf(CalendarDay{now.year, now.month, now.day}) - 1);
+}
+
+// Yesterday's line of the history. The update of kivo.cfg is done by now: a
+// history that cannot be written is logged and told, and changes nothing else.
+Outcome RecordHistory(RunState& st, const StatCounters& yesterday) {
+  History before;
+  bool appended = false;
+  platform::IoStatus s =
+      AppendHistoryDay(kHistoryFileName, HistoryDayOf(YesterdayOf(st.now), yesterday), &before, &appended);
+  for (const std::string& w : before.warnings) st.console.err().WriteLine("KIVO: " + w);
+  if (s.ok()) return Outcome::Done();
+  st.console.err().WriteLine(std::string("KIVO: could not write the history file ") + kHistoryFileName +
+                             ": error " + std::to_string(s.code()) + " (" + platform::DosErrorText(s.code()) +
+                             ")");
+  return st.LogEvent(kRefusalPrefix, kLogHistoryNotWritten);
 }
 
 }  // namespace
@@ -62,7 +83,8 @@ Outcome RunUpdate(RunState& st) {
   if (Outcome o = st.Store(); !o.done()) return o;
 
   if (auto s = st.lastcall.Close(); !s.ok()) return Outcome::IoError(s.code(), st.lastcall_path);
-  return Outcome::From(st.cfg.Close(), kConfigFileName);
+  if (Outcome o = Outcome::From(st.cfg.Close(), kConfigFileName); !o.done()) return o;
+  return RecordHistory(st, yesterday);
 }
 
 Outcome RunReset(RunState& st, ResetWhich which) {

@@ -1,0 +1,244 @@
+#include "binkd/call_log.h"
+
+#include <algorithm>
+
+#include "binkd/transfer_line.h"
+
+namespace binkd {
+
+namespace {
+
+// Byte by byte: the prefixes are short and most lines differ in their first bytes.
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The PID in "process PID exited by signal N" or "rc(PID)=N"; 0 when none.
+uint32_t LeadingPid(std::string_view text) {
+  uint64_t v = 0;
+  size_t i = 0;
+  while (i < text.size() && i < 10 && text[i] >= '0' && text[i] <= '9') v = v * 10 + static_cast<uint64_t>(text[i++] - '0');
+  if (i == 0 || v > UINT32_MAX) return 0;
+  return static_cast<uint32_t>(v);
+}
+
+}  // namespace
+
+DayTally CallLogResult::Day(CalendarDay date) const {
+  for (const DayTally& d : days) {
+    if (d.date == date) return d;
+  }
+  DayTally zero;
+  zero.date = date;
+  return zero;
+}
+
+size_t CallLog::DayIndex(const LogLine& line) {
+  uint32_t changes = yearChanges_;
+  if (lastMonth_ == 0) {
+    lastMonth_ = line.month;
+  } else if (line.month < lastMonth_) {
+    ++yearChanges_;
+    changes = yearChanges_;
+    lastMonth_ = line.month;
+  } else if (line.month == 12 && lastMonth_ == 1 && line.day == 31 && yearChanges_ > 0) {
+    // A line of 31 December written just after the first of January by a
+    // session that was slower to log: it belongs to the year before.
+    changes = yearChanges_ - 1;
+  } else {
+    lastMonth_ = line.month;
+  }
+  const DayKey key = (changes << 9) | (static_cast<uint32_t>(line.month) << 5) | static_cast<uint32_t>(line.day);
+  if (key == cachedKey_ && !days_.empty()) return cachedIndex_;
+  auto [it, added] = dayIndex_.try_emplace(key, days_.size());
+  if (added) days_.emplace_back();
+  cachedKey_ = key;
+  cachedIndex_ = it->second;
+  return cachedIndex_;
+}
+
+void CallLog::Offer(const Session& s) {
+  std::map<size_t, Candidate>* byDay = nullptr;
+  if (s.kind == Kind::kInbound && s.gaveAddress) byDay = &inboundByDay_;
+  if (s.kind == Kind::kOutbound) byDay = &outboundByDay_;
+  if (byDay == nullptr) return;
+  Candidate& c = (*byDay)[s.day];
+  if (c.order <= s.order) c = Candidate{s.order, s.day, s.remote};
+}
+
+void CallLog::End(uint32_t pid, bool counted, bool good) {
+  auto it = open_.find(pid);
+  if (it == open_.end()) return;
+  if (counted) days_[it->second.day].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
+  Offer(it->second);
+  open_.erase(it);
+}
+
+void CallLog::Start(uint32_t pid, Kind kind, size_t day) {
+  // A start for a PID that still has something open ends that without its end line.
+  End(pid, /*counted=*/true, /*good=*/false);
+  Session& s = open_[pid];
+  s.kind = kind;
+  s.day = day;
+  s.order = ++starts_;
+}
+
+namespace {
+
+enum class Event { kNone, kCall, kOutgoing, kIncoming, kSys, kLoc, kAddr, kTransfer, kManagerEnd, kDone };
+
+// What a line says, from its first words only: most lines say nothing that counts.
+Event Classify(std::string_view text) {
+  switch (text[0]) {
+    case 'c': return StartsWith(text, "call to ") ? Event::kCall : Event::kNone;
+    case 'o': return StartsWith(text, "outgoing session with ") ? Event::kOutgoing : Event::kNone;
+    case 'i': return StartsWith(text, "incoming session with ") ? Event::kIncoming : Event::kNone;
+    case 'S': return StartsWith(text, "SYS ") ? Event::kSys : Event::kNone;
+    case 'L': return StartsWith(text, "LOC ") ? Event::kLoc : Event::kNone;
+    case 'a': return StartsWith(text, "addr: ") ? Event::kAddr : Event::kNone;
+    case 'r':
+      if (StartsWith(text, "rcvd: ")) return Event::kTransfer;
+      return StartsWith(text, "rc(") ? Event::kManagerEnd : Event::kNone;
+    case 's': return StartsWith(text, "sent: ") ? Event::kTransfer : Event::kNone;
+    case 'd': return StartsWith(text, "done (") ? Event::kDone : Event::kNone;
+    case 'p':
+      return StartsWith(text, "process ") && text.find(" exited by signal ") != std::string_view::npos
+                 ? Event::kManagerEnd
+                 : Event::kNone;
+    default: return Event::kNone;
+  }
+}
+
+}  // namespace
+
+void CallLog::Add(const LogLine& line) {
+  const std::string_view text = line.text;
+  if (text.empty()) return;
+  const Event event = Classify(text);
+  // The year changes are seen on the lines that count: sessions come and go
+  // every day, so no month is missed.
+  if (event == Event::kNone) return;
+  const size_t today = DayIndex(line);
+  const uint32_t pid = line.Pid();
+  if (pid == 0) return;
+  auto open = open_.find(pid);
+  Session* s = open == open_.end() ? nullptr : &open->second;
+  const bool inSession = s != nullptr && s->kind != Kind::kCall;
+  switch (event) {
+    case Event::kNone:
+      return;
+    case Event::kCall:
+      Start(pid, Kind::kCall, today);
+      days_[today].counts[stats::kOutboundCalls]++;
+      open_[pid].remote.address = std::string(text.substr(8));
+      return;
+    case Event::kOutgoing:
+      if (s == nullptr) {
+        // The call was in a log that is not read: the session still counts.
+        Start(pid, Kind::kOutbound, today);
+        s = &open_[pid];
+        ++sessions_;
+      } else if (s->kind == Kind::kCall) {
+        s->kind = Kind::kOutbound;
+        ++sessions_;
+      }
+      return;
+    case Event::kIncoming:
+      Start(pid, Kind::kInbound, today);
+      days_[today].counts[stats::kInboundCalls]++;
+      ++sessions_;
+      return;
+    case Event::kSys:
+      if (inSession && !s->sawSys) {
+        s->sawSys = true;
+        ++sessionsWithSys_;
+        s->remote.name = std::string(text.substr(4));
+      }
+      return;
+    case Event::kLoc:
+      if (inSession) s->remote.location = std::string(text.substr(4));
+      return;
+    case Event::kAddr:
+      if (inSession && !s->gaveAddress && s->kind == Kind::kInbound) {
+        std::string_view address = text.substr(6);
+        address = address.substr(0, address.find(' '));
+        s->gaveAddress = !address.empty();
+        s->remote.address = std::string(address);
+      }
+      return;
+    case Event::kTransfer: {
+      Transfer t;
+      if (!ParseTransferLine(text, &t)) return;
+      DayTally& day = days_[s != nullptr ? s->day : today];
+      if (t.received) {
+        day.counts[stats::kFilesIn]++;
+        day.counts[stats::kKilobytesIn] += static_cast<int64_t>(t.size);
+        if (t.request) day.counts[stats::kRequests]++;
+      } else {
+        day.counts[stats::kFilesOut]++;
+        day.counts[stats::kKilobytesOut] += static_cast<int64_t>(t.size);
+      }
+      return;
+    }
+    case Event::kManagerEnd: {
+      // "rc(PID)=N": the manager saw the process end, so a call that never
+      // reached its session, or a session without its end line, failed.
+      // "process PID exited by signal N": the session was killed.
+      const uint32_t ended = LeadingPid(text.substr(text[0] == 'r' ? 3 : 8));
+      if (ended != 0) End(ended, true, false);
+      return;
+    }
+    case Event::kDone: {
+      const bool good = text.find(", OK, ") != std::string_view::npos;
+      const bool bad = !good && text.find(", failed, ") != std::string_view::npos;
+      if (!good && !bad) return;
+      if (s == nullptr) {
+        // The session began in a log that is not read: its end still counts.
+        days_[today].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
+        return;
+      }
+      End(pid, true, good);
+      return;
+    }
+  }
+}
+
+CallLogResult CallLog::Finish(CalendarDay today) {
+  for (const auto& [pid, s] : open_) Offer(s);
+  open_.clear();
+  CallLogResult result;
+  result.sessions = sessions_;
+  result.sessionsWithSys = sessionsWithSys_;
+  // The year of the last line: that of today, or the year before when its month
+  // comes after today's month.
+  const int lastYear = today.year - (lastMonth_ > today.month ? 1 : 0);
+  std::vector<std::pair<DayKey, size_t>> order(dayIndex_.begin(), dayIndex_.end());
+  std::vector<bool> keep(days_.size(), false);
+  for (const auto& [key, index] : order) {
+    DayTally d = days_[index];
+    d.date.year = lastYear - static_cast<int>(yearChanges_ - (key >> 9));
+    d.date.month = static_cast<int>((key >> 5) & 15);
+    d.date.day = static_cast<int>(key & 31);
+    days_[index].date = d.date;
+    if (d.date > today) continue;
+    keep[index] = true;
+    result.days.push_back(d);
+  }
+  auto latest = [&](const std::map<size_t, Candidate>& byDay) -> std::optional<LoggedRemote> {
+    const Candidate* best = nullptr;
+    for (const auto& [day, c] : byDay) {
+      if (keep[day] && (best == nullptr || c.order > best->order)) best = &c;
+    }
+    if (best == nullptr) return std::nullopt;
+    return best->remote;
+  };
+  result.lastInbound = latest(inboundByDay_);
+  result.lastOutbound = latest(outboundByDay_);
+  return result;
+}
+
+}  // namespace binkd

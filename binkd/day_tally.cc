@@ -1,0 +1,34 @@
+#include "binkd/day_tally.h"
+
+#include <algorithm>
+
+namespace binkd {
+
+stats::DayCounters DayTally::ToDayCounters() const {
+  stats::DayCounters d;
+  for (size_t i = 0; i < d.calls.size(); ++i) {
+    d.calls[i] = static_cast<int16_t>(std::clamp<int64_t>(counts[i], 0, 32767));
+  }
+  d.bytesIn = static_cast<int32_t>(std::clamp<int64_t>(counts[stats::kKilobytesIn], 0, 2147483647));
+  d.bytesOut = static_cast<int32_t>(std::clamp<int64_t>(counts[stats::kKilobytesOut], 0, 2147483647));
+  return d;
+}
+
+namespace {
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && LeapYear(y) ? 29 : kDays[m - 1];
+}
+
+}  // namespace
+
+CalendarDay DayBefore(CalendarDay d) {
+  if (d.day > 1) return {d.year, d.month, d.day - 1};
+  if (d.month > 1) return {d.year, d.month - 1, DaysInMonth(d.year, d.month - 1)};
+  return {d.year - 1, 12, 31};
+}
+
+}  // namespace binkd

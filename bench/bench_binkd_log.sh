@@ -7,14 +7,14 @@
 # Builds kivobinkd in release mode (cmake --preset release), makes a log of
 # SIZE_MB by repeating the session lines of real binkd runs (the fixtures of
 # tests/binkd), reads it once so that it is in the page cache, then runs the
-# three programs in turn, A B A B ..., RUNS times (default 3), each timed by
-# /usr/bin/time -v. Prints MB/s, the ratios pair by pair (median) and the peak
+# three programs in turn, A B A B ..., RUNS times (default 5), each timed
+# around its run (the peak memory from /usr/bin/time -v). Prints MB/s, the ratios pair by pair (median) and the peak
 # memory, as Markdown. binkdlogstat is Debian's binkd package's script (perl).
 # Nothing is asserted. The work directory is under $TMPDIR (or /tmp).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 size_mb=${1:-1024}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 say() { echo "bench: $*" >&2; }
 
 logstat=/usr/sbin/binkdlogstat
@@ -41,13 +41,15 @@ lines=$(wc -l < "$log")
 mkdir "$work/fd"
 cat "$log" > /dev/null  # into the page cache
 
-# Runs one command under /usr/bin/time -v; prints "seconds peak_kb".
+# Runs one command under /usr/bin/time -v (for the peak memory); prints
+# "seconds peak_kb", the seconds measured around it to the microsecond.
 timed() {
+  local start end kb
+  start=$(date +%s%N)
   /usr/bin/time -v -o "$work/time" "$@" > /dev/null 2>> "$work/stderr" || true
-  local wall kb
-  wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time")
+  end=$(date +%s%N)
   kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")
-  awk -v w="$wall" -v kb="$kb" 'BEGIN { n = split(w, p, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + p[i]; printf "%.3f %d\n", s, kb }'
+  awk -v a="$start" -v b="$end" -v kb="$kb" 'BEGIN { printf "%.4f %d\n", (b - a) / 1e9, kb }'
 }
 
 : > "$work/k"; : > "$work/w"; : > "$work/p"

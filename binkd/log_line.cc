@@ -71,6 +71,7 @@ bool ParseLogLine(std::string_view s, LogLine* out) {
   }
   // The PID: at most ten digits, then "] ". Only its length is needed here.
   size_t i = 19;
+  bool more = true;  // digits may follow where i stands
   if (s.size() >= 19 + 8) {
     // Eight bytes at once: this runs for every line, and PIDs differ in length.
     uint64_t w;
@@ -78,11 +79,12 @@ bool ParseLogLine(std::string_view s, LogLine* out) {
     if constexpr (std::endian::native == std::endian::little) {
       const uint64_t x = w - 0x3030303030303030ull;  // each digit byte now 0..9
       const uint64_t other = ((x + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
-      i += other == 0 ? 8 : static_cast<size_t>(std::countr_zero(other)) / 8;
+      more = other == 0;
+      i += more ? 8 : static_cast<size_t>(std::countr_zero(other)) / 8;
     }
   }
   const size_t limit = s.size() < 29 ? s.size() : 29;
-  while (i < limit && Digit(s[i])) ++i;
+  while (more && i < limit && Digit(s[i])) ++i;
   if (i == 19 || i + 1 >= s.size() || s[i] != ']' || s[i + 1] != ' ') return false;
   out->pidDigits = s.substr(19, i - 19);
   out->text = s.substr(i + 2);

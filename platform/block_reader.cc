@@ -1,12 +1,10 @@
 #include "platform/block_reader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -19,25 +17,13 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kWindow = 8 << 20;
 constexpr size_t kBufferSize = 1 << 20;
 
 }  // namespace
 
-BlockReader::~BlockReader() {
-  Close();
-  delete[] buffer_;
-}
-
-void BlockReader::Unmap() {
-  if (window_ != nullptr) ::munmap(window_, window_size_);
-  window_ = nullptr;
-  window_size_ = 0;
-}
+BlockReader::~BlockReader() { Close(); }
 
 void BlockReader::Close() {
-  Unmap();
-  mappable_ = false;
   if (gz_ != nullptr) {
     ::gzclose(static_cast<gzFile>(gz_));  // closes fd_ with it
     gz_ = nullptr;
@@ -63,9 +49,6 @@ IoStatus BlockReader::Open(std::string_view path) {
     return IoStatus::Dos(kDosAccessDenied);
   }
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-  size_ = static_cast<uint64_t>(st.st_size);
-  offset_ = 0;
-  mappable_ = S_ISREG(st.st_mode);
   if (native.size() >= 3 && native.compare(native.size() - 3, 3, ".gz") == 0) {
     gzFile gz = ::gzdopen(fd_, "rb");
     if (gz == nullptr) {
@@ -74,7 +57,6 @@ IoStatus BlockReader::Open(std::string_view path) {
     }
     ::gzbuffer(gz, 256 * 1024);
     gz_ = gz;
-    mappable_ = false;
   }
   return IoStatus::Ok();
 }
@@ -82,29 +64,11 @@ IoStatus BlockReader::Open(std::string_view path) {
 IoStatus BlockReader::Next(const char** data, size_t* n) {
   *data = nullptr;
   *n = 0;
-  Unmap();
-  if (mappable_) {
-    if (offset_ >= size_) return IoStatus::Ok();
-    const size_t length = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - offset_));
-    void* p = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, static_cast<off_t>(offset_));
-    if (p != MAP_FAILED) {
-      ::madvise(p, length, MADV_SEQUENTIAL);
-      window_ = p;
-      window_size_ = length;
-      offset_ += length;
-      *data = static_cast<const char*>(p);
-      *n = length;
-      return IoStatus::Ok();
-    }
-    // Not mappable after all: read from where the windows stopped.
-    mappable_ = false;
-    if (::lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) return IoStatus::Dos(DosErrorFromErrno(errno));
-  }
-  if (buffer_ == nullptr) buffer_ = new char[kBufferSize];
+  if (buffer_ == nullptr) buffer_ = std::make_unique<char[]>(kBufferSize);
   size_t got = 0;
-  IoStatus s = Read(buffer_, kBufferSize, &got);
+  IoStatus s = Read(buffer_.get(), kBufferSize, &got);
   if (s.ok()) {
-    *data = buffer_;
+    *data = buffer_.get();
     *n = got;
   }
   return s;

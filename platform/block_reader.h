@@ -2,6 +2,7 @@
 // with gzip: for logs of any size, which are streamed and never held whole.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "platform/io_status.h"
@@ -26,25 +27,19 @@ class BlockReader {
   // the file itself is returned as its DOS number.
   IoStatus Read(char* buffer, size_t n, size_t* got);
 
-  // The next block of the file in place, without a copy where the file can be
-  // mapped (a plain file: windows of a few MB, each given back before the next,
-  // so memory stays the same whatever the size); elsewhere read into a buffer
-  // of the reader's. *n is 0 at the end. The block stays valid until the next
-  // call. Errors and the end of a compressed file as Read.
+  // The next block of the file (up to 1 MB) in a buffer of the reader's, valid
+  // until the next call; *n is 0 at the end. Errors and the end of a compressed
+  // file as Read. The file is read, never mapped: a log that is cut while it is
+  // read (a rotation by copying and truncating) then ends early instead of
+  // taking the program down.
   IoStatus Next(const char** data, size_t* n);
 
   bool truncated() const { return truncated_; }
   void Close();
 
  private:
-  void Unmap();
   int fd_ = -1;
-  uint64_t size_ = 0;       // of a plain file, when it may be mapped
-  uint64_t offset_ = 0;     // the next window's start
-  bool mappable_ = false;
-  void* window_ = nullptr;  // the mapped window handed out last
-  size_t window_size_ = 0;
-  char* buffer_ = nullptr;  // for reads where nothing is mapped
+  std::unique_ptr<char[]> buffer_;  // Next()'s blocks
   void* gz_ = nullptr;  // gzFile when compressed
   bool truncated_ = false;
 };

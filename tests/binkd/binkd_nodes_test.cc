@@ -121,8 +121,10 @@ TEST_F(BinkdNodesTest, KivoReportsWhatTheSessionsMade) {
             "OUT=\xA5o\xA4o's BBS|K\x94ln, Deutschland|2:5020/2\r\n");
 }
 
-TEST_F(BinkdNodesTest, KivocfgStartsFromTheSetupOfBinkdsNames) {
+// kivocfg in a real terminal; binkd itself is not needed, only its configuration.
+TEST(KivocfgFromBinkdSetup, CreatesKivoCfgWithBinkdsNames) {
   if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+  ShortDir work_;
   // Only binkd's configuration is needed; the node has no log yet.
   kivo_test::MakeDir(work_.Sub("fd"));
   kivo_test::WriteString(work_.Sub("binkd.cfg"),

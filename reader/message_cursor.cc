@@ -3,6 +3,7 @@
 #include "msgbase/hudson/hudson_base.h"
 #include "msgbase/hudson/hudson_files.h"
 #include "msgbase/hudson/hudson_records.h"
+#include "msgbase/jam/jam_base.h"
 #include "msgbase/shared_file.h"
 
 namespace reader {
@@ -13,6 +14,21 @@ MessageCursor::MessageCursor(msgbase::MsgBase& base, Format format, bool with_de
     int64_t size = msgbase::FileSizeByName(
         msgbase::hudson::HudsonFileName(h.directory(), msgbase::hudson::kHeaderName));
     if (size > 0) records_ = static_cast<uint32_t>(size / static_cast<int64_t>(msgbase::hudson::kHeaderSize));
+  }
+  jam_walk_ = format == Format::kJam && with_deleted;
+}
+
+// From offset_ on, the first deleted header, or the index's, numbered from_ or
+// more; a record without the signature is settled on too, for the reader to
+// report, and ends the walk.
+bool MessageCursor::SettleOnJamHeader() {
+  auto& j = static_cast<msgbase::JamBase&>(base_);
+  for (;;) {
+    if (!j.LoadHeaderAt(offset_, &next_)) return false;
+    if (!j.loaded_header().HasSignature()) return true;
+    if ((j.HasDeletedFlag() || j.IndexPointsAt(offset_)) && j.GetMessageNumber() >= from_) return true;
+    if (next_ == 0) return false;
+    offset_ = next_;
   }
 }
 
@@ -31,6 +47,11 @@ bool MessageCursor::SettleOnBoard() {
 }
 
 bool MessageCursor::SeekFrom(uint32_t from) {
+  if (jam_walk_) {
+    offset_ = msgbase::JamBase::kFirstHeaderOffset;
+    from_ = from;
+    return SettleOnJamHeader();
+  }
   if (RecordWalk()) {
     record_ = 0;
     from_ = from;
@@ -41,6 +62,11 @@ bool MessageCursor::SeekFrom(uint32_t from) {
 }
 
 bool MessageCursor::Next() {
+  if (jam_walk_) {
+    if (next_ == 0) return false;
+    offset_ = next_;
+    return SettleOnJamHeader();
+  }
   if (RecordWalk()) {
     ++record_;
     return SettleOnBoard();
@@ -48,6 +74,10 @@ bool MessageCursor::Next() {
   uint32_t before = base_.GetCurrentPosition();
   base_.SeekForward();
   return base_.SeekSucceeded() && base_.GetCurrentPosition() != before;  // no progress: the end
+}
+
+void MessageCursor::Load() {
+  if (!jam_walk_) base_.LoadHeader();
 }
 
 }  // namespace reader

@@ -63,12 +63,12 @@ class Reader {
   void Out(const std::string& cp437) { out_(ShownText(cp437, s_.form)); }
   void Err(const std::string& cp437) { err_(ShownText(cp437, s_.form)); }
   void Damaged(const std::string& what) {
-    Err("kivoread: damaged: " + RecordPlace(*base_, format_) + ": " + what);
+    Err("kivoread: damaged: " + RecordPlace(*base_, format_, jam_header_offset_) + ": " + what);
     damaged_ = true;
   }
   // Loads the header at the cursor; false (reported) when the record fails its
   // checks. whole: also what only the show needs.
-  bool LoadChecked(StoredFacts* facts, bool whole = false);
+  bool LoadChecked(MessageCursor& cursor, StoredFacts* facts, bool whole = false);
   bool Matches(const StoredFacts& facts);
   void List();
   int Show();
@@ -81,11 +81,13 @@ class Reader {
   Format format_ = Format::kHudson;
   msgbase::MsgBaseRef base_;
   bool damaged_ = false;
+  int64_t jam_header_offset_ = -1;  // of the header loaded, when the JAM header file is walked
   std::string from_, to_, subject_;  // the searches, folded, in code page 437
 };
 
-bool Reader::LoadChecked(StoredFacts* facts, bool whole) {
-  base_->LoadHeader();
+bool Reader::LoadChecked(MessageCursor& cursor, StoredFacts* facts, bool whole) {
+  cursor.Load();
+  jam_header_offset_ = cursor.JamHeaderOffset();
   *facts = ReadStoredFacts(*base_, format_, whole);
   std::string problem = RecordProblem(*base_, format_, facts->date.valid);
   if (!problem.empty()) {
@@ -116,7 +118,7 @@ void Reader::List() {
   MessageCursor cursor(*base_, format_, o_.deleted);
   for (bool more = cursor.SeekFrom(o_.has_range ? o_.first : 0); more; more = cursor.Next()) {
     StoredFacts facts;
-    if (LoadChecked(&facts) && Matches(facts)) {
+    if (LoadChecked(cursor, &facts) && Matches(facts)) {
       std::string row = msgbase::PadLeft(std::to_string(base_->GetMessageNumber()), ' ', 6) + " " +
                         Column(base_->GetFromName(), c.from) + " " + Column(base_->GetToName(), c.to) +
                         " " + Column(base_->GetSubject(), c.subject) + " " +
@@ -140,7 +142,7 @@ int Reader::Show() {
   MessageCursor cursor(*base_, format_, o_.deleted);
   if (!cursor.SeekFrom(o_.number)) return kExitNotFound;
   StoredFacts facts;
-  if (!LoadChecked(&facts, true)) return kExitDamaged;
+  if (!LoadChecked(cursor, &facts, true)) return kExitDamaged;
   if (base_->GetMessageNumber() != o_.number || (facts.deleted && !o_.deleted)) return kExitNotFound;
   std::vector<std::string> lines = MessageTextLines(*base_, facts, kTextWidth);
   const BodyCharset charset = CharsetOfControlLines(ControlLines(lines));

@@ -39,7 +39,7 @@ int64_t JamHeaderOffset(const std::string& path, uint32_t number) {
 
 }  // namespace
 
-std::string RecordPlace(msgbase::MsgBase& base, Format format) {
+std::string RecordPlace(msgbase::MsgBase& base, Format format, int64_t jam_header_offset) {
   switch (format) {
     case Format::kHudson: {
       auto& h = static_cast<msgbase::HudsonBase&>(base);
@@ -49,7 +49,7 @@ std::string RecordPlace(msgbase::MsgBase& base, Format format) {
     case Format::kJam: {
       auto& j = static_cast<msgbase::JamBase&>(base);
       const uint32_t n = base.GetCurrentPosition();
-      int64_t offset = JamHeaderOffset(j.area_path(), n);
+      int64_t offset = jam_header_offset >= 0 ? jam_header_offset : JamHeaderOffset(j.area_path(), n);
       if (offset < 0) return "message " + std::to_string(n) + " (" + j.area_path() + msgbase::kJamIndexExt + ")";
       return At(j.area_path() + msgbase::kJamHeaderExt, static_cast<uint64_t>(offset));
     }

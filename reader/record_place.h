@@ -2,6 +2,7 @@
 // passes the checks a reader can make on it, for reporting damaged records met
 // while listing or showing.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "msgbase/msg_base.h"
@@ -9,8 +10,10 @@
 
 namespace reader {
 
-// "<file> offset <n>" of the loaded message's header record.
-std::string RecordPlace(msgbase::MsgBase& base, Format format);
+// "<file> offset <n>" of the loaded message's header record. jam_header_offset:
+// where the JAM header stands when the header file is walked (-1: where the
+// index points).
+std::string RecordPlace(msgbase::MsgBase& base, Format format, int64_t jam_header_offset = -1);
 
 // What is wrong with the loaded record; empty when it passes. date_valid tells
 // whether its stored date is a date.

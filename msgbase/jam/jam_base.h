@@ -171,6 +171,22 @@ class JamBase final : public MsgBase {
   uint32_t GetHighestActiveNumber() override;
   void SetTextPosition(uint32_t position) override;
 
+  // The header file walked record by record (jam_header_walk.cc), for a reader
+  // that shows deleted messages too: a deletion takes the message's record out
+  // of the index, so the seeks never meet it. Reads only.
+  static constexpr uint64_t kFirstHeaderOffset = JamHeaderInfo::kSize;
+  // Loads the header that stands at `offset` of the header file as LoadHeader
+  // loads the index's, and makes its number the cursor. True when a whole
+  // fixed part stands there (one without the signature included: the caller
+  // sees that in loaded_header() and reports it); *next is then the offset of
+  // the record after it, or 0 when none can follow (no signature, or subfields
+  // that reach the end of the file). False at the end of the file, before a
+  // header still being written, or on a read error (status()).
+  bool LoadHeaderAt(uint64_t offset, uint64_t* next);
+  // Whether the index record of the loaded header's number points at
+  // `offset`: the header the seeks and LoadHeader give for that number.
+  bool IndexPointsAt(uint64_t offset);
+
  private:
   // Where the three appended files ended when a save began.
   struct SaveEnds {
@@ -218,6 +234,10 @@ class JamBase final : public MsgBase {
   int64_t Highest();
   // Reads the header at `offset` into header_buf_; the bytes read, 0 on failure.
   size_t ReadHeaderAt(uint32_t offset);
+  // Forgets the header last loaded; LoadReadHeader loads the one ReadHeaderAt
+  // read (got bytes), its subfields included.
+  void ClearLoaded();
+  void LoadReadHeader(size_t got);
   void ReadSubfields(size_t bytes_read);
   void AddControlLine(std::string_view prefix, std::string_view data);
   bool RecipientMatches(size_t bytes_read);

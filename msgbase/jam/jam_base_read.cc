@@ -200,13 +200,17 @@ void JamBase::ReadSubfields(size_t bytes_read) {
   if (!whole) status_ = kJamDamaged;
 }
 
-void JamBase::LoadHeader() {
+void JamBase::ClearLoaded() {
   status_ = 0;
   LineUnterminated = false;
   from_.clear();
   to_.clear();
   subject_.clear();
   control_count_ = 0;
+}
+
+void JamBase::LoadHeader() {
+  ClearLoaded();
   if (!SeekSucceeded()) return;
   JamIndexRecord record;
   if (!LocateIndex(current_, &record)) {
@@ -215,6 +219,10 @@ void JamBase::LoadHeader() {
   }
   const size_t got = ReadHeaderAt(record.header_offset);
   if (got == 0) return;
+  LoadReadHeader(got);
+}
+
+void JamBase::LoadReadHeader(size_t got) {
   header_.Load(header_buf_.get());
   const BrokenDateTime written = JamTimeToDate(header_.date_written);
   date_text_ = FormatDateTime("MM-DD-YY", written);

@@ -216,7 +216,7 @@ TEST_P(EveryFormat, TextsOnAPipe) {
 }
 
 // A deleted message is left out everywhere; --deleted lists and shows it,
-// marked, where the format keeps it (Hudson and Ezycom keep the record).
+// marked, where the format keeps it (Hudson, JAM and Ezycom keep the record).
 TEST_P(EveryFormat, DeletedMessagesAreHiddenUnlessAsked) {
   {
     msgbase::MsgBaseRef base;
@@ -231,7 +231,7 @@ TEST_P(EveryFormat, DeletedMessagesAreHiddenUnlessAsked) {
   EXPECT_NE(r.out.find("\n1 message\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("daily stats"), std::string::npos) << r.out;
   EXPECT_EQ(Read({area_.id, First()}).exit_code, 1);
-  if (GetParam() == "hudson" || GetParam() == "ezycom") {
+  if (GetParam() == "hudson" || GetParam() == "jam" || GetParam() == "ezycom") {
     r = Read({"--deleted", area_.id});
     EXPECT_NE(r.out.find("\n2 messages\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" PLD\n"), std::string::npos) << r.out;
@@ -239,6 +239,62 @@ TEST_P(EveryFormat, DeletedMessagesAreHiddenUnlessAsked) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("Attr:    Pvt Loc Del\n"), std::string::npos) << r.out;
   }
+}
+
+// JAM's deleted messages are met by walking the header file, since the
+// deletion overwrote their index records: with --deleted the list is the one
+// without, plus the deleted row; a range and a show find it; a record without
+// its signature met on the walk is reported where it stands and ends the walk.
+TEST(KivoreadJam, DeletedMessagesComeFromTheHeaderFile) {
+  kivo_test::TempDir tmp;
+  Area a = MakeArea("jam", tmp.path());
+  RunOptions o;
+  o.cwd = tmp.path();
+  ASSERT_EQ(kivo_test::Run(BinPath("kivopost"), {"a.txt", "-A" + a.id}, o).out, "Message Saved\n");
+  {
+    msgbase::MsgBaseRef base;
+    ASSERT_TRUE(msgbase::OpenMessageArea(a.id, base));
+    base->SeekFrom(2);
+    ASSERT_TRUE(base->SeekSucceeded());
+    base->LoadHeader();
+    ASSERT_EQ(base->DeleteCurrent(), 0);
+    msgbase::CloseMessageArea(base);
+  }
+  const std::vector<std::string> plain = Lines(kivo_test::Run(BinPath("kivoread"), {a.id}).out);
+  RunResult r = kivo_test::Run(BinPath("kivoread"), {"--deleted", a.id});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> all = Lines(r.out);
+  ASSERT_EQ(plain.size(), 5u);
+  ASSERT_EQ(all.size(), 6u) << r.out;
+  EXPECT_EQ(all[2], plain[2]);
+  EXPECT_EQ(all[3].substr(0, 6), "     2");
+  EXPECT_NE(all[3].find("Netmail test"), std::string::npos) << all[3];
+  EXPECT_EQ(all[3].back(), 'D') << all[3];
+  EXPECT_EQ(all[4], plain[3]);
+  EXPECT_EQ(all[5], "3 messages");
+  r = kivo_test::Run(BinPath("kivoread"), {"--deleted", a.id, "2-2"});
+  EXPECT_NE(r.out.find("Netmail test"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n1 message\n"), std::string::npos) << r.out;
+  r = kivo_test::Run(BinPath("kivoread"), {"--deleted", a.id, "2"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("Subject: Netmail test\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Del\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n\nhello\n"), std::string::npos) << r.out;
+  EXPECT_EQ(kivo_test::Run(BinPath("kivoread"), {a.id, "2"}).exit_code, 1);
+
+  // The third header loses its signature: the walk reports it and stops.
+  std::string jhr = kivo_test::ReadString(a.files + "/echo.jhr");
+  const size_t third = jhr.rfind(std::string("JAM\0", 4));
+  ASSERT_GT(third, 1024u);
+  jhr.replace(third, 4, "XXXX");
+  kivo_test::WriteString(a.files + "/echo.jhr", jhr);
+  r = kivo_test::Run(BinPath("kivoread"), {"--deleted", a.id});
+  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
+  EXPECT_NE(r.err.find("kivoread: damaged: " + a.files + "/echo.jhr offset " + std::to_string(third) +
+                       ": no message header there"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("\n2 messages\n"), std::string::npos) << r.out;
 }
 
 TEST_P(EveryFormat, CheckOfAWholeArea) {

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,27 +74,52 @@ Area MakeArea(const std::string& format, const std::string& dir) {
   return a;
 }
 
-// Runs command in a private tmux server's 80 x 25 pane until it prints END;
-// the screen then, and with joined the screen with wrapped rows joined.
-std::string ScreenOf(const std::string& command, const std::vector<std::string>& env,
-                     std::string* joined = nullptr) {
-  static int count = 0;
-  const std::string socket = "kivoread-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-  auto tmux = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"-L", socket, "-f", "/dev/null"});
+// A private tmux server whose one pane (width x height) runs command and then
+// prints END; the pane's screen, and keys typed into it.
+class TmuxPane {
+ public:
+  TmuxPane(const std::string& command, const std::vector<std::string>& env, int width = 80,
+           int height = 25)
+      : env_(env) {
+    static int count = 0;
+    socket_ = "kivoread-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+    EXPECT_EQ(Tmux({"new-session", "-d", "-x", std::to_string(width), "-y", std::to_string(height),
+                    command + "; echo END; sleep 30"})
+                  .exit_code,
+              0);
+  }
+  ~TmuxPane() { Tmux({"kill-server"}); }
+  // The screen once it shows `text` (or after 10 s); with joined, wrapped rows
+  // joined into one.
+  std::string ScreenWith(const std::string& text, bool joined = false) {
+    std::string screen;
+    for (int i = 0; i < 200 && screen.find(text) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      screen = Tmux({"capture-pane", "-p", "-t", "0"}).out;
+    }
+    return joined ? Tmux({"capture-pane", "-p", "-J", "-t", "0"}).out : screen;
+  }
+  void Keys(const std::string& keys) { Tmux({"send-keys", "-t", "0", keys}); }
+
+ private:
+  RunResult Tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"-L", socket_, "-f", "/dev/null"});
     RunOptions t;
-    t.env = env;
+    t.env = env_;
     t.env.push_back("TERM=xterm-256color");
     return kivo_test::Run("/usr/bin/tmux", args, t);
-  };
-  EXPECT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", command + "; echo END; sleep 30"}).exit_code, 0);
-  std::string screen;
-  for (int i = 0; i < 200 && screen.find("END") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    screen = tmux({"capture-pane", "-p", "-t", "0"}).out;
   }
-  if (joined != nullptr) *joined = tmux({"capture-pane", "-p", "-J", "-t", "0"}).out;
-  tmux({"kill-server"});
+  std::vector<std::string> env_;
+  std::string socket_;
+};
+
+// Runs command in an 80 x 25 pane until it prints END; the screen then, and
+// with joined the screen with wrapped rows joined.
+std::string ScreenOf(const std::string& command, const std::vector<std::string>& env,
+                     std::string* joined = nullptr) {
+  TmuxPane pane(command, env);
+  std::string screen = pane.ScreenWith("END");
+  if (joined != nullptr) *joined = pane.ScreenWith("END", true);
   return screen;
 }
 
@@ -186,6 +213,19 @@ TEST_P(EveryFormat, ListAndShowTakeOneShape) {
     kivo_test::WriteString(area_.files + "/4.msg", msg);
     r = Read({area_.id, "4"});
     EXPECT_NE(r.out.find("From:    Kivo, 201/3\nTo:      John Smith, 201/330.7\n"), std::string::npos) << r.out;
+    // Echomail: the origin line gives the sender's zone when it names the
+    // stored net and node; the recipient still has none.
+    const std::string no_intl = msg;
+    for (const auto& [origin, from] : std::vector<std::pair<std::string, std::string>>{
+             {" * Origin: A node (2:201/3)", "Kivo, 2:201/3"},
+             {" * Origin: Elsewhere (3:999/9)", "Kivo, 201/3"}}) {
+      msg = no_intl;
+      msg.insert(msg.rfind('\0'), origin + "\r");
+      kivo_test::WriteString(area_.files + "/4.msg", msg);
+      r = Read({area_.id, "4"});
+      EXPECT_NE(r.out.find("From:    " + from + "\nTo:      John Smith, 201/330.7\n"), std::string::npos)
+          << origin << "\n" << r.out;
+    }
     kivo_test::Run("/bin/rm", {area_.files + "/4.msg"});
   }
   // The last message, a range and the searches list what they match.
@@ -459,6 +499,55 @@ TEST(KivoreadOnATerminal, NoRowWrapsIn80Columns) {
   // A wrapped row would be two screen rows that -J joins into one.
   EXPECT_EQ(screen, joined);
   for (const std::string& l : Lines(screen)) EXPECT_LE(l.size(), 80u) << l;
+}
+
+// With $PAGER unset, output longer than the screen goes to less -R, which
+// waits at its first screen; --no-pager and a pipe write straight through.
+TEST(KivoreadOnATerminal, TheDefaultPagerIsLess) {
+  if (::access("/usr/bin/tmux", X_OK) != 0 || ::access("/usr/bin/less", X_OK) != 0) {
+    GTEST_SKIP() << "tmux or less is not installed";
+  }
+  kivo_test::TempDir tmp;
+  const std::string bin = "env -u PAGER -u LESS " + BinPath("kivoread");
+  {
+    TmuxPane pane(bin + " --help", {"LC_ALL=C.UTF-8"});
+    const std::string screen = pane.ScreenWith("\n:\n");  // less's prompt
+    EXPECT_EQ(Lines(screen).back(), ":") << screen;
+    EXPECT_NE(screen.find("Usage"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Exit codes:"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("END"), std::string::npos) << screen;
+    pane.Keys("q");
+    EXPECT_NE(pane.ScreenWith("END").find("END"), std::string::npos);
+  }
+  for (const std::string& command : {bin + " --help --no-pager", bin + " --help | cat"}) {
+    TmuxPane pane(command + " > " + tmp.Sub("out"), {"LC_ALL=C.UTF-8"});
+    EXPECT_NE(pane.ScreenWith("END").find("END"), std::string::npos) << command;
+    EXPECT_NE(kivo_test::ReadString(tmp.Sub("out")).find("4 the output could not be written"),
+              std::string::npos)
+        << command;
+  }
+  TmuxPane pane(bin + " --help --no-pager", {"LC_ALL=C.UTF-8"});
+  EXPECT_NE(pane.ScreenWith("END").find("4 the output could not be written"), std::string::npos);
+}
+
+// A terminal wider than 80 columns gives the list its width: long subjects
+// show more, and still no row wraps.
+TEST(KivoreadOnATerminal, AWiderTerminalGivesItsWidth) {
+  if (::access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
+  kivo_test::TempDir tmp;
+  Area a = MakeArea("jam", tmp.path());
+  kivo_test::WriteString(tmp.Sub("c.txt"), "%S" + std::string(90, 's') + "\r\n%T" + std::string(40, 't') + "\r\nx\r\n");
+  RunOptions o;
+  o.cwd = tmp.path();
+  kivo_test::Run(BinPath("kivopost"), {"c.txt", "-A" + a.id}, o);
+  TmuxPane pane(BinPath("kivoread") + " --no-pager " + a.id, {"LC_ALL=C.UTF-8"}, 120, 25);
+  const std::string screen = pane.ScreenWith("END");
+  ASSERT_NE(screen.find("3 messages"), std::string::npos) << screen;
+  EXPECT_EQ(screen, pane.ScreenWith("END", true));
+  size_t widest = 0;
+  for (const std::string& l : Lines(screen)) widest = std::max(widest, l.size());
+  EXPECT_GT(widest, 100u) << screen;
+  EXPECT_LE(widest, 120u) << screen;
 }
 
 }  // namespace

@@ -113,14 +113,10 @@ class TmuxPane {
   std::string socket_;
 };
 
-// Runs command in an 80 x 25 pane until it prints END; the screen then, and
-// with joined the screen with wrapped rows joined.
-std::string ScreenOf(const std::string& command, const std::vector<std::string>& env,
-                     std::string* joined = nullptr) {
+// Runs command in an 80 x 25 pane until it prints END; the screen then.
+std::string ScreenOf(const std::string& command, const std::vector<std::string>& env) {
   TmuxPane pane(command, env);
-  std::string screen = pane.ScreenWith("END");
-  if (joined != nullptr) *joined = pane.ScreenWith("END", true);
-  return screen;
+  return pane.ScreenWith("END");
 }
 
 class EveryFormat : public ::testing::TestWithParam<std::string> {
@@ -483,22 +479,27 @@ TEST(KivoreadOverview, ListsTheBoardsThatHoldMessages) {
   EXPECT_NE(r.out.find("E0007         2 messages\n"), std::string::npos) << r.out;
 }
 
-// In an 80 x 25 terminal no row of the list wraps, even with long subjects.
-TEST(KivoreadOnATerminal, NoRowWrapsIn80Columns) {
+// In an 80 x 25 terminal no row of the list wraps, even with long subjects; a
+// terminal wider than 80 columns gives the list its width, still unwrapped.
+TEST(KivoreadOnATerminal, NoRowWrapsAndAWiderTerminalGivesItsWidth) {
   if (::access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
   kivo_test::TempDir tmp;
   Area a = MakeArea("jam", tmp.path());
-  kivo_test::WriteString(tmp.Sub("c.txt"), "%S" + std::string(70, 's') + "\r\n%T" + std::string(34, 't') + "\r\nx\r\n");
+  kivo_test::WriteString(tmp.Sub("c.txt"), "%S" + std::string(90, 's') + "\r\n%T" + std::string(40, 't') + "\r\nx\r\n");
   RunOptions o;
   o.cwd = tmp.path();
   kivo_test::Run(BinPath("kivopost"), {"c.txt", "-A" + a.id}, o);
-  std::string joined;
-  const std::string screen =
-      ScreenOf(BinPath("kivoread") + " --no-pager " + a.id, {"LC_ALL=C.UTF-8"}, &joined);
-  ASSERT_NE(screen.find("3 messages"), std::string::npos) << screen;
-  // A wrapped row would be two screen rows that -J joins into one.
-  EXPECT_EQ(screen, joined);
-  for (const std::string& l : Lines(screen)) EXPECT_LE(l.size(), 80u) << l;
+  for (const auto& [width, widest_at_least] : std::vector<std::pair<int, size_t>>{{80, 70}, {120, 101}}) {
+    TmuxPane pane(BinPath("kivoread") + " --no-pager " + a.id, {"LC_ALL=C.UTF-8"}, width, 25);
+    const std::string screen = pane.ScreenWith("END");
+    ASSERT_NE(screen.find("3 messages"), std::string::npos) << screen;
+    // A wrapped row would be two screen rows that -J joins into one.
+    EXPECT_EQ(screen, pane.ScreenWith("END", true));
+    size_t widest = 0;
+    for (const std::string& l : Lines(screen)) widest = std::max(widest, l.size());
+    EXPECT_GE(widest, widest_at_least) << screen;
+    EXPECT_LE(widest, static_cast<size_t>(width)) << screen;
+  }
 }
 
 // With $PAGER unset, output longer than the screen goes to less -R, which
@@ -530,24 +531,5 @@ TEST(KivoreadOnATerminal, TheDefaultPagerIsLess) {
   EXPECT_NE(pane.ScreenWith("END").find("4 the output could not be written"), std::string::npos);
 }
 
-// A terminal wider than 80 columns gives the list its width: long subjects
-// show more, and still no row wraps.
-TEST(KivoreadOnATerminal, AWiderTerminalGivesItsWidth) {
-  if (::access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
-  kivo_test::TempDir tmp;
-  Area a = MakeArea("jam", tmp.path());
-  kivo_test::WriteString(tmp.Sub("c.txt"), "%S" + std::string(90, 's') + "\r\n%T" + std::string(40, 't') + "\r\nx\r\n");
-  RunOptions o;
-  o.cwd = tmp.path();
-  kivo_test::Run(BinPath("kivopost"), {"c.txt", "-A" + a.id}, o);
-  TmuxPane pane(BinPath("kivoread") + " --no-pager " + a.id, {"LC_ALL=C.UTF-8"}, 120, 25);
-  const std::string screen = pane.ScreenWith("END");
-  ASSERT_NE(screen.find("3 messages"), std::string::npos) << screen;
-  EXPECT_EQ(screen, pane.ScreenWith("END", true));
-  size_t widest = 0;
-  for (const std::string& l : Lines(screen)) widest = std::max(widest, l.size());
-  EXPECT_GT(widest, 100u) << screen;
-  EXPECT_LE(widest, 120u) << screen;
-}
 
 }  // namespace

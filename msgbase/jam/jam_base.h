@@ -231,7 +231,13 @@ class JamBase final : public MsgBase {
   // The index record of message `number`; false when it cannot be read.
   bool LocateIndex(int64_t number, JamIndexRecord* record, size_t* window_slot = nullptr);
   bool MessageExists(int64_t number);
-  int64_t Highest();
+  // The highest number, from the index file's size. A reader (read_only())
+  // takes the size once and again only when `number` lies past the highest it
+  // gave: under a live writer the index only grows, but for the record that
+  // a writer takes back from a dead one, whose header never stands, and the
+  // seeks pass over that. Otherwise (and with no number) the size is taken
+  // every time.
+  int64_t Highest(int64_t number = INT64_MAX);
   // Reads the header at `offset` into header_buf_; the bytes read, 0 on failure.
   size_t ReadHeaderAt(uint32_t offset);
   // Forgets the header last loaded; LoadReadHeader loads the one ReadHeaderAt
@@ -274,6 +280,7 @@ class JamBase final : public MsgBase {
   // Reading side.
   int64_t current_ = 0;
   uint64_t header_size_seen_ = 0;  // the header file's size when last looked at
+  int64_t index_records_seen_ = -1;  // the index file's records when last looked at; -1: unknown
   std::string find_names_[2];
   uint32_t find_crcs_[2] = {0, 0};
   int64_t text_end_ = -1;

@@ -32,11 +32,17 @@ std::string_view Capped(const uint8_t* data, size_t length, size_t max) {
 
 // ---- The index and the cursor -------------------------------------------
 
-int64_t JamBase::Highest() {
+int64_t JamBase::Highest(int64_t number) {
+  if (read_only_ && index_records_seen_ >= 0 && number < index_records_seen_ + BaseNumber()) {
+    return index_records_seen_ + BaseNumber() - 1;
+  }
   uint64_t records = 0;
+  index_records_seen_ = -1;
   if (!IsOpen(index_file_) || !FileSizeChecked(index_file_, &records)) {
     status_ = LastFileErrorOr(platform::kDosInvalidHandle);
     records = 0;
+  } else {
+    index_records_seen_ = static_cast<int64_t>(records);
   }
   return static_cast<int64_t>(records) + BaseNumber() - 1;
 }
@@ -83,9 +89,8 @@ void JamBase::SeekFrom(uint32_t number) {
 }
 
 void JamBase::SeekForward() {
-  const int64_t highest = Highest();
-  if (current_ <= highest) ++current_;
-  while (current_ <= highest && !MessageExists(current_)) ++current_;
+  if (current_ <= Highest(current_)) ++current_;
+  while (current_ <= Highest(current_) && !MessageExists(current_)) ++current_;
 }
 
 void JamBase::SeekBackward() {
@@ -103,7 +108,7 @@ uint32_t JamBase::GetHighestActiveNumber() {
 }
 
 bool JamBase::SeekSucceeded() {
-  return static_cast<int64_t>(BaseNumber()) <= current_ && current_ <= Highest();
+  return static_cast<int64_t>(BaseNumber()) <= current_ && current_ <= Highest(current_);
 }
 
 // ---- Headers --------------------------------------------------------------

@@ -109,6 +109,7 @@ uint16_t JamBase::OpenAreaSteps() {
   }
   window_start_ = -10;
   window_count_ = 0;
+  index_records_seen_ = -1;
   text_block_start_ = -10;
   text_block_count_ = 0;
   if (result != 0) {

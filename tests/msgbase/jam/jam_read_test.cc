@@ -172,6 +172,29 @@ TEST_F(JamReadTest, IndexWindowFollowsTheCursorThroughALargeArea) {
   EXPECT_EQ(found.back(), 1228u);
 }
 
+// A reader takes the index's size once and again only when the cursor passes
+// the highest number it saw: what a writer appends meanwhile is still met.
+TEST_F(JamReadTest, AReaderMeetsWhatAWriterAppendsWhileItReads) {
+  auto writer = OpenJam(base_);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Post(*writer, WithLines({"early"})), 0);
+  auto reader = jam_test::MakeJam(base_);
+  reader->SetReadOnly(true);
+  ASSERT_EQ(reader->OpenArea(), 0);
+  reader->SeekFrom(2);
+  ASSERT_TRUE(reader->SeekSucceeded());
+  ASSERT_EQ(Post(*writer, WithLines({"late"})), 0);
+  EXPECT_EQ(Forward(*reader, 3), (std::vector<uint32_t>{3, 4}));
+  EXPECT_FALSE(reader->SeekSucceeded());  // at the end
+  ASSERT_EQ(Post(*writer, WithLines({"later"})), 0);
+  reader->SeekFrom(5);
+  ASSERT_TRUE(reader->SeekSucceeded());
+  reader->LoadHeader();
+  EXPECT_EQ(reader->GetMessageNumber(), 5u);
+  EXPECT_EQ(AllLines(*reader), std::vector<std::string>{"later"});
+  EXPECT_EQ(reader->GetHighestNumber(), 5u);
+  reader->CloseArea();
+}
+
 TEST_F(JamReadTest, SearchByRecipient) {
   auto jam = OpenJam(base_);
   for (const char* to : {"Bob", "Alice", "bob", "Carol", "BOB"}) {

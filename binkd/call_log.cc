@@ -1,6 +1,7 @@
 #include "binkd/call_log.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "binkd/transfer_line.h"
 
@@ -61,30 +62,62 @@ size_t CallLog::DayIndex(const LogLine& line) {
   return cachedIndex_;
 }
 
-void CallLog::Offer(const Session& s) {
+void CallLog::Offer(Session* s) {
   std::map<size_t, Candidate>* byDay = nullptr;
-  if (s.kind == Kind::kInbound && s.gaveAddress) byDay = &inboundByDay_;
-  if (s.kind == Kind::kOutbound) byDay = &outboundByDay_;
+  if (s->kind == Kind::kInbound && s->gaveAddress) byDay = &inboundByDay_;
+  if (s->kind == Kind::kOutbound) byDay = &outboundByDay_;
   if (byDay == nullptr) return;
-  Candidate& c = (*byDay)[s.day];
-  if (c.order <= s.order) c = Candidate{s.order, s.day, s.remote};
+  Candidate& c = (*byDay)[s->day];
+  if (c.order <= s->order) {
+    c.order = s->order;
+    c.day = s->day;
+    std::swap(c.remote, s->remote);
+  }
 }
 
-void CallLog::End(uint32_t pid, bool counted, bool good) {
+CallLog::Session* CallLog::Find(uint32_t pid) {
+  if (pid == foundPid_) return found_;
+  auto it = open_.find(pid);
+  if (it == open_.end()) return nullptr;
+  foundPid_ = pid;
+  found_ = &it->second;
+  return found_;
+}
+
+void CallLog::Abandon(Session* s) {
+  days_[s->day].counts[stats::kBadConnects]++;
+  Offer(s);
+}
+
+void CallLog::End(uint32_t pid, bool good) {
   auto it = open_.find(pid);
   if (it == open_.end()) return;
-  if (counted) days_[it->second.day].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
-  Offer(it->second);
+  days_[it->second.day].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
+  Offer(&it->second);
+  if (pid == foundPid_) foundPid_ = 0;
   open_.erase(it);
 }
 
-void CallLog::Start(uint32_t pid, Kind kind, size_t day) {
-  // A start for a PID that still has something open ends that without its end line.
-  End(pid, /*counted=*/true, /*good=*/false);
-  Session& s = open_[pid];
-  s.kind = kind;
-  s.day = day;
-  s.order = ++starts_;
+CallLog::Session& CallLog::Start(uint32_t pid, Kind kind, size_t day) {
+  Session* s = Find(pid);
+  if (s != nullptr) {
+    // A start for a PID that still has something open ends that without its
+    // end line; its place serves the new session.
+    Abandon(s);
+    s->sawSys = false;
+    s->gaveAddress = false;
+    s->remote.name.clear();
+    s->remote.location.clear();
+    s->remote.address.clear();
+  } else {
+    s = &open_[pid];
+    foundPid_ = pid;
+    found_ = s;
+  }
+  s->kind = kind;
+  s->day = day;
+  s->order = ++starts_;
+  return *s;
 }
 
 namespace {
@@ -125,22 +158,19 @@ void CallLog::Add(const LogLine& line) {
   const size_t today = DayIndex(line);
   const uint32_t pid = line.Pid();
   if (pid == 0) return;
-  auto open = open_.find(pid);
-  Session* s = open == open_.end() ? nullptr : &open->second;
+  Session* s = Find(pid);
   const bool inSession = s != nullptr && s->kind != Kind::kCall;
   switch (event) {
     case Event::kNone:
       return;
     case Event::kCall:
-      Start(pid, Kind::kCall, today);
+      Start(pid, Kind::kCall, today).remote.address.assign(text.substr(8));
       days_[today].counts[stats::kOutboundCalls]++;
-      open_[pid].remote.address = std::string(text.substr(8));
       return;
     case Event::kOutgoing:
       if (s == nullptr) {
         // The call was in a log that is not read: the session still counts.
         Start(pid, Kind::kOutbound, today);
-        s = &open_[pid];
         ++sessions_;
       } else if (s->kind == Kind::kCall) {
         s->kind = Kind::kOutbound;
@@ -156,18 +186,18 @@ void CallLog::Add(const LogLine& line) {
       if (inSession && !s->sawSys) {
         s->sawSys = true;
         ++sessionsWithSys_;
-        s->remote.name = std::string(text.substr(4));
+        s->remote.name.assign(text.substr(4));
       }
       return;
     case Event::kLoc:
-      if (inSession) s->remote.location = std::string(text.substr(4));
+      if (inSession) s->remote.location.assign(text.substr(4));
       return;
     case Event::kAddr:
       if (inSession && !s->gaveAddress && s->kind == Kind::kInbound) {
         std::string_view address = text.substr(6);
         address = address.substr(0, address.find(' '));
         s->gaveAddress = !address.empty();
-        s->remote.address = std::string(address);
+        s->remote.address.assign(address);
       }
       return;
     case Event::kTransfer: {
@@ -189,7 +219,7 @@ void CallLog::Add(const LogLine& line) {
       // reached its session, or a session without its end line, failed.
       // "process PID exited by signal N": the session was killed.
       const uint32_t ended = LeadingPid(text.substr(text[0] == 'r' ? 3 : 8));
-      if (ended != 0) End(ended, true, false);
+      if (ended != 0) End(ended, false);
       return;
     }
     case Event::kDone: {
@@ -201,15 +231,16 @@ void CallLog::Add(const LogLine& line) {
         days_[today].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
         return;
       }
-      End(pid, true, good);
+      End(pid, good);
       return;
     }
   }
 }
 
 CallLogResult CallLog::Finish(CalendarDay today) {
-  for (const auto& [pid, s] : open_) Offer(s);
+  for (auto& [pid, s] : open_) Offer(&s);
   open_.clear();
+  foundPid_ = 0;
   CallLogResult result;
   result.sessions = sessions_;
   result.sessionsWithSys = sessionsWithSys_;

@@ -85,12 +85,21 @@ class CallLog {
   };
 
   size_t DayIndex(const LogLine& line);
-  void Start(uint32_t pid, Kind kind, size_t day);
-  // Ends the open session of pid: bad adds a bad connect.
-  void End(uint32_t pid, bool counted, bool good);
-  void Offer(const Session& s);
+  // The open session of pid, or null. The lines of one session mostly come
+  // one after another, so the last one found is kept at hand.
+  Session* Find(uint32_t pid);
+  // A new session of pid; one still open for it ends as a bad connect.
+  Session& Start(uint32_t pid, Kind kind, size_t day);
+  // Ends the open session of pid, as a good or a bad connect.
+  void End(uint32_t pid, bool good);
+  // Counts s as a bad connect and hands its remote on: it ends without its end line.
+  void Abandon(Session* s);
+  // Hands the remote of a session that ends on to the candidates (s keeps none of it).
+  void Offer(Session* s);
 
   std::unordered_map<uint32_t, Session> open_;
+  uint32_t foundPid_ = 0;  // 0: none at hand
+  Session* found_ = nullptr;
   std::map<DayKey, size_t> dayIndex_;
   DayKey cachedKey_ = 0;  // the day of the line before, found without the map
   size_t cachedIndex_ = 0;

@@ -24,4 +24,19 @@ struct LogLine {
 // a line of another program, junk. *out is only meaningful on true.
 bool ParseLogLine(std::string_view line, LogLine* out);
 
+// ParseLogLine for the lines of one log in turn. binkd writes many lines in
+// the same second: a line whose date and time are the same bytes as those of
+// the last line accepted takes their values without checking them again.
+class LogLineParser {
+ public:
+  bool Parse(std::string_view line, LogLine* out);
+
+ private:
+  // The last accepted date and time as read (" DD Mon " and "HH:MM:SS", the
+  // first byte lowest) and their values; at first a valid head of 1 January.
+  uint64_t date_ = 0x206E614A20313020ull;  // " 01 Jan "
+  uint64_t time_ = 0x30303A30303A3030ull;  // "00:00:00"
+  int day_ = 1, month_ = 1, hour_ = 0, minute_ = 0, second_ = 0;
+};
+
 }  // namespace binkd

@@ -65,7 +65,7 @@ class LineSplitter {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return;
     LogLine parsed;
-    if (line.size() > kMaxLogLine || !ParseLogLine(line, &parsed)) {
+    if (line.size() > kMaxLogLine || !parser_.Parse(line, &parsed)) {
       ++stats_->skipped;
       return;
     }
@@ -75,6 +75,7 @@ class LineSplitter {
 
   CallLog* log_;
   LogReadStats* stats_;
+  LogLineParser parser_;
   std::string carry_;
   bool overlong_ = false;
 };

@@ -39,6 +39,11 @@ DayTally CallLogResult::Day(CalendarDay date) const {
 }
 
 size_t CallLog::DayIndex(const LogLine& line) {
+  // Mostly the day of the line before.
+  if (line.month == lastMonth_ &&
+      cachedKey_ == ((yearChanges_ << 9) | (static_cast<uint32_t>(line.month) << 5) | static_cast<uint32_t>(line.day))) {
+    return cachedIndex_;
+  }
   uint32_t changes = yearChanges_;
   if (lastMonth_ == 0) {
     lastMonth_ = line.month;
@@ -124,39 +129,67 @@ namespace {
 
 enum class Event { kNone, kCall, kOutgoing, kIncoming, kSys, kLoc, kAddr, kTransfer, kManagerEnd, kDone };
 
+// The words a line that counts begins with. Their first three letters fall on
+// eleven different slots of (letters * kWordMultiplier) >> 28, the first letter
+// lowest: one multiplication and one compare turn most lines away.
+struct Word {
+  std::string_view start;
+  Event event;
+};
+constexpr Word kWords[] = {
+    {"call to ", Event::kCall},         {"outgoing session with ", Event::kOutgoing},
+    {"incoming session with ", Event::kIncoming}, {"SYS ", Event::kSys},
+    {"LOC ", Event::kLoc},              {"addr: ", Event::kAddr},
+    {"rcvd: ", Event::kTransfer},       {"sent: ", Event::kTransfer},
+    {"rc(", Event::kManagerEnd},        {"process ", Event::kManagerEnd},
+    {"done (", Event::kDone},
+};
+constexpr uint32_t kWordMultiplier = 5008;
+
+constexpr uint32_t ThreeLetters(const char* t) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(t[0])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(t[2])) << 16;
+}
+constexpr unsigned WordSlot(uint32_t letters) { return (letters * kWordMultiplier) >> 28; }
+
+constexpr auto kWordSlots = [] {
+  struct Table {
+    uint32_t letters[16];
+    const Word* word[16];
+  } t{};
+  for (uint32_t& l : t.letters) l = ~0u;  // no three letters
+  for (const Word& w : kWords) {
+    const unsigned slot = WordSlot(ThreeLetters(w.start.data()));
+    if (t.word[slot] != nullptr) throw "two words on one slot";  // stops the build
+    t.letters[slot] = ThreeLetters(w.start.data());
+    t.word[slot] = &w;
+  }
+  return t;
+}();
+
 // What a line says, from its first words only: most lines say nothing that counts.
 Event Classify(std::string_view text) {
-  switch (text[0]) {
-    case 'c': return StartsWith(text, "call to ") ? Event::kCall : Event::kNone;
-    case 'o': return StartsWith(text, "outgoing session with ") ? Event::kOutgoing : Event::kNone;
-    case 'i': return StartsWith(text, "incoming session with ") ? Event::kIncoming : Event::kNone;
-    case 'S': return StartsWith(text, "SYS ") ? Event::kSys : Event::kNone;
-    case 'L': return StartsWith(text, "LOC ") ? Event::kLoc : Event::kNone;
-    case 'a': return StartsWith(text, "addr: ") ? Event::kAddr : Event::kNone;
-    case 'r':
-      if (StartsWith(text, "rcvd: ")) return Event::kTransfer;
-      return StartsWith(text, "rc(") ? Event::kManagerEnd : Event::kNone;
-    case 's': return StartsWith(text, "sent: ") ? Event::kTransfer : Event::kNone;
-    case 'd': return StartsWith(text, "done (") ? Event::kDone : Event::kNone;
-    case 'p':
-      return StartsWith(text, "process ") && text.find(" exited by signal ") != std::string_view::npos
-                 ? Event::kManagerEnd
-                 : Event::kNone;
-    default: return Event::kNone;
-  }
+  if (text.size() < 3) return Event::kNone;
+  const uint32_t letters = ThreeLetters(text.data());
+  const unsigned slot = WordSlot(letters);
+  if (kWordSlots.letters[slot] != letters) return Event::kNone;
+  const Word& w = *kWordSlots.word[slot];
+  if (!StartsWith(text, w.start)) return Event::kNone;
+  if (w.start[0] == 'p' && text.find(" exited by signal ") == std::string_view::npos) return Event::kNone;
+  return w.event;
 }
 
 }  // namespace
 
 void CallLog::Add(const LogLine& line) {
   const std::string_view text = line.text;
-  if (text.empty()) return;
   const Event event = Classify(text);
   // The year changes are seen on the lines that count: sessions come and go
   // every day, so no month is missed.
   if (event == Event::kNone) return;
   const size_t today = DayIndex(line);
-  const uint32_t pid = line.Pid();
+  const uint32_t pid = line.pid;
   if (pid == 0) return;
   Session* s = Find(pid);
   const bool inSession = s != nullptr && s->kind != Kind::kCall;

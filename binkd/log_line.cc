@@ -84,15 +84,37 @@ bool ParseLogLine(std::string_view line, LogLine* out) {
 }
 
 bool LogLineParser::Parse(std::string_view s, LogLine* out) {
+  const char* text = Head(s.data(), s.size(), out);
+  if (text == nullptr) return false;
+  out->text = std::string_view(text, static_cast<size_t>(s.data() + s.size() - text));
+  return true;
+}
+
+const char* LogLineParser::Head(const char* p, size_t n, LogLine* out) {
   // "+ 24 Dec 22:12:37 [1] x": the shortest line with a one-digit PID is 22 bytes.
-  if (s.size() < 21) return false;
-  const char* p = s.data();
+  if (n < 21) return nullptr;
   out->level = kLevels.of[static_cast<unsigned char>(p[0])];
-  if ((out->level < 0) | (p[17] != ' ') | (p[18] != '[')) return false;
+  if (out->level < 0) return nullptr;
   // The rest of the head is fixed: " DD Mon " and "HH:MM:SS" are read as two
   // numbers of eight bytes; this runs for every line.
   const uint64_t rawDate = Load8(p + 1);
   const uint64_t rawTime = Load8(p + 9);
+  // The head of the lines before, whole: no byte of it needs a look.
+  constexpr size_t kPidWords = 17 + 16;
+  if (n >= kPidWords) {
+    const uint64_t a = Load8(p + 17) & pidMask_[0];
+    const uint64_t b = Load8(p + 25) & pidMask_[1];
+    if (((rawDate ^ date_) | (rawTime ^ time_) | (a ^ pidHead_[0]) | (b ^ pidHead_[1])) == 0) {
+      out->day = day_;
+      out->month = month_;
+      out->hour = hour_;
+      out->minute = minute_;
+      out->second = second_;
+      out->pid = pid_;
+      return p + textAt_;
+    }
+  }
+  if (p[17] != ' ' || p[18] != '[') return nullptr;
   if (rawDate != date_ || rawTime != time_) {
     const uint64_t date = rawDate ^ (0x30 * kOnes);  // digits become 0..9
     const uint64_t time = rawTime ^ (0x30 * kOnes);
@@ -103,14 +125,14 @@ bool LogLineParser::Parse(std::string_view s, LogLine* out) {
     constexpr uint64_t kTimeColons = 0x0000FF0000FF0000ull;
     if ((date & kDateBlanks) != 0x10 * (kDateBlanks & kOnes) || (time & kTimeColons) != 0x0A * (kTimeColons & kOnes) ||
         (NotBelowTen(date & kDateDigits) | NotBelowTen(time & ~kTimeColons)) != 0) {
-      return false;
+      return nullptr;
     }
     const int day = Byte(date, 1) * 10 + Byte(date, 2);
     const int month = MonthOf(MonthKey(p + 5));
     const int hour = Byte(time, 0) * 10 + Byte(time, 1);
     const int minute = Byte(time, 3) * 10 + Byte(time, 4);
     const int second = Byte(time, 6) * 10 + Byte(time, 7);
-    if ((day < 1) | (day > 31) | (month == 0) | (hour > 23) | (minute > 59) | (second > 60)) return false;
+    if ((day < 1) | (day > 31) | (month == 0) | (hour > 23) | (minute > 59) | (second > 60)) return nullptr;
     date_ = rawDate;
     time_ = rawTime;
     day_ = day;
@@ -124,27 +146,45 @@ bool LogLineParser::Parse(std::string_view s, LogLine* out) {
   out->hour = hour_;
   out->minute = minute_;
   out->second = second_;
-  // The PID: one to ten digits, then "] ". Only its length is needed here.
+  // The PID: one to ten digits, then "] ". PIDs differ in length: their first
+  // eight bytes are looked at as one number.
   size_t i = 19;
-  bool more = true;  // digits may follow where i stands
-  if (s.size() >= 19 + 8) {
-    // Eight bytes at once: PIDs differ in length.
-    const uint64_t other = NotBelowTen(Load8(p + 19) ^ (0x30 * kOnes));
+  uint64_t digits = 0;  // the first eight bytes, digits as 0..9, when read
+  bool more = true;     // digits may follow where i stands
+  if (n >= 19 + 8) {
+    digits = Load8(p + 19) ^ (0x30 * kOnes);
+    const uint64_t other = NotBelowTen(digits);
     more = other == 0;
     i += more ? 8 : static_cast<size_t>(std::countr_zero(other)) / 8;
   }
-  const size_t limit = s.size() < 29 ? s.size() : 29;
+  const size_t limit = n < 29 ? n : 29;
   while (more && i < limit && Digit(p[i])) ++i;
-  if (i == 19 || i + 1 >= s.size() || p[i] != ']' || p[i + 1] != ' ') return false;
-  out->pidDigits = std::string_view(p + 19, i - 19);
-  out->text = std::string_view(p + i + 2, s.size() - i - 2);
-  return true;
-}
-
-uint32_t LogLine::Pid() const {
-  uint64_t v = 0;
-  for (char c : pidDigits) v = v * 10 + static_cast<uint64_t>(c - '0');
-  return v > UINT32_MAX ? 0 : static_cast<uint32_t>(v);
+  if (i == 19 || i + 1 >= n || p[i] != ']' || p[i + 1] != ' ') return nullptr;
+  const size_t length = i - 19;
+  if (length <= 8 && n >= 19 + 8) {
+    // Up to eight digits, the first lowest: the ones beyond the PID shifted
+    // out, then pairs, fours and eights of them added up.
+    uint64_t v = digits << (8 * (8 - length));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    v = ((v & 0x0000FFFF0000FFFFull) * (10000 * 4294967296ull + 1)) >> 32;
+    out->pid = static_cast<uint32_t>(v);
+  } else {
+    uint64_t v = 0;
+    for (size_t k = 19; k < i; ++k) v = v * 10 + static_cast<uint64_t>(p[k] - '0');
+    out->pid = v > UINT32_MAX ? 0 : static_cast<uint32_t>(v);
+  }
+  if (n >= kPidWords) {
+    // " [", the digits and "] ": at most fourteen bytes from offset 17.
+    const size_t bytes = length + 4;
+    pidMask_[0] = bytes >= 8 ? ~0ull : (1ull << (8 * bytes)) - 1;
+    pidMask_[1] = bytes <= 8 ? 0 : (1ull << (8 * (bytes - 8))) - 1;
+    pidHead_[0] = Load8(p + 17) & pidMask_[0];
+    pidHead_[1] = Load8(p + 25) & pidMask_[1];
+    pid_ = out->pid;
+    textAt_ = i + 2;
+  }
+  return p + i + 2;
 }
 
 }  // namespace binkd

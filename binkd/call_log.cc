@@ -82,11 +82,12 @@ void CallLog::Offer(Session* s) {
 
 CallLog::Session* CallLog::Find(uint32_t pid) {
   if (pid == foundPid_) return found_;
-  auto it = open_.find(pid);
-  if (it == open_.end()) return nullptr;
-  foundPid_ = pid;
-  found_ = &it->second;
-  return found_;
+  Session* s = open_.Find(pid);
+  if (s != nullptr) {
+    foundPid_ = pid;
+    found_ = s;
+  }
+  return s;
 }
 
 void CallLog::Abandon(Session* s) {
@@ -95,12 +96,12 @@ void CallLog::Abandon(Session* s) {
 }
 
 void CallLog::End(uint32_t pid, bool good) {
-  auto it = open_.find(pid);
-  if (it == open_.end()) return;
-  days_[it->second.day].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
-  Offer(&it->second);
-  if (pid == foundPid_) foundPid_ = 0;
-  open_.erase(it);
+  Session* s = Find(pid);
+  if (s == nullptr) return;
+  days_[s->day].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
+  Offer(s);
+  foundPid_ = 0;
+  open_.Remove(pid);
 }
 
 CallLog::Session& CallLog::Start(uint32_t pid, Kind kind, size_t day) {
@@ -115,7 +116,7 @@ CallLog::Session& CallLog::Start(uint32_t pid, Kind kind, size_t day) {
     s->remote.location.clear();
     s->remote.address.clear();
   } else {
-    s = &open_[pid];
+    s = open_.Add(pid);
     foundPid_ = pid;
     found_ = s;
   }
@@ -271,8 +272,8 @@ void CallLog::Add(const LogLine& line) {
 }
 
 CallLogResult CallLog::Finish(CalendarDay today) {
-  for (auto& [pid, s] : open_) Offer(&s);
-  open_.clear();
+  open_.ForEach([this](uint32_t, Session& s) { Offer(&s); });
+  open_.Clear();
   foundPid_ = 0;
   CallLogResult result;
   result.sessions = sessions_;

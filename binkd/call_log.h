@@ -28,11 +28,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "binkd/day_tally.h"
 #include "binkd/log_line.h"
+#include "binkd/pid_table.h"
 
 namespace binkd {
 
@@ -97,7 +97,7 @@ class CallLog {
   // Hands the remote of a session that ends on to the candidates (s keeps none of it).
   void Offer(Session* s);
 
-  std::unordered_map<uint32_t, Session> open_;
+  PidTable<Session> open_;
   uint32_t foundPid_ = 0;  // 0: none at hand
   Session* found_ = nullptr;
   std::map<DayKey, size_t> dayIndex_;

@@ -9,15 +9,6 @@ namespace binkd {
 
 namespace {
 
-// Byte by byte: the prefixes are short and most lines differ in their first bytes.
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (text[i] != prefix[i]) return false;
-  }
-  return true;
-}
-
 // The PID in "process PID exited by signal N" or "rc(PID)=N"; 0 when none.
 uint32_t LeadingPid(std::string_view text) {
   uint64_t v = 0;
@@ -126,82 +117,23 @@ CallLog::Session& CallLog::Start(uint32_t pid, Kind kind, size_t day) {
   return *s;
 }
 
-namespace {
-
-enum class Event { kNone, kCall, kOutgoing, kIncoming, kSys, kLoc, kAddr, kTransfer, kManagerEnd, kDone };
-
-// The words a line that counts begins with. Their first three letters fall on
-// eleven different slots of (letters * kWordMultiplier) >> 28, the first letter
-// lowest: one multiplication and one compare turn most lines away.
-struct Word {
-  std::string_view start;
-  Event event;
-};
-constexpr Word kWords[] = {
-    {"call to ", Event::kCall},         {"outgoing session with ", Event::kOutgoing},
-    {"incoming session with ", Event::kIncoming}, {"SYS ", Event::kSys},
-    {"LOC ", Event::kLoc},              {"addr: ", Event::kAddr},
-    {"rcvd: ", Event::kTransfer},       {"sent: ", Event::kTransfer},
-    {"rc(", Event::kManagerEnd},        {"process ", Event::kManagerEnd},
-    {"done (", Event::kDone},
-};
-constexpr uint32_t kWordMultiplier = 5008;
-
-constexpr uint32_t ThreeLetters(const char* t) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(t[0])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(t[2])) << 16;
-}
-constexpr unsigned WordSlot(uint32_t letters) { return (letters * kWordMultiplier) >> 28; }
-
-constexpr auto kWordSlots = [] {
-  struct Table {
-    uint32_t letters[16];
-    const Word* word[16];
-  } t{};
-  for (uint32_t& l : t.letters) l = ~0u;  // no three letters
-  for (const Word& w : kWords) {
-    const unsigned slot = WordSlot(ThreeLetters(w.start.data()));
-    if (t.word[slot] != nullptr) throw "two words on one slot";  // stops the build
-    t.letters[slot] = ThreeLetters(w.start.data());
-    t.word[slot] = &w;
-  }
-  return t;
-}();
-
-// What a line says, from its first words only: most lines say nothing that counts.
-Event Classify(std::string_view text) {
-  if (text.size() < 3) return Event::kNone;
-  const uint32_t letters = ThreeLetters(text.data());
-  const unsigned slot = WordSlot(letters);
-  if (kWordSlots.letters[slot] != letters) return Event::kNone;
-  const Word& w = *kWordSlots.word[slot];
-  if (!StartsWith(text, w.start)) return Event::kNone;
-  if (w.start[0] == 'p' && text.find(" exited by signal ") == std::string_view::npos) return Event::kNone;
-  return w.event;
-}
-
-}  // namespace
-
-void CallLog::Add(const LogLine& line) {
+void CallLog::Count(const LogLine& line, LogEvent event) {
   const std::string_view text = line.text;
-  const Event event = Classify(text);
   // The year changes are seen on the lines that count: sessions come and go
   // every day, so no month is missed.
-  if (event == Event::kNone) return;
   const size_t today = DayIndex(line);
   const uint32_t pid = line.pid;
   if (pid == 0) return;
   Session* s = Find(pid);
   const bool inSession = s != nullptr && s->kind != Kind::kCall;
   switch (event) {
-    case Event::kNone:
+    case LogEvent::kNone:
       return;
-    case Event::kCall:
+    case LogEvent::kCall:
       Start(pid, Kind::kCall, today).remote.address.assign(text.substr(8));
       days_[today].counts[stats::kOutboundCalls]++;
       return;
-    case Event::kOutgoing:
+    case LogEvent::kOutgoing:
       if (s == nullptr) {
         // The call was in a log that is not read: the session still counts.
         Start(pid, Kind::kOutbound, today);
@@ -211,22 +143,22 @@ void CallLog::Add(const LogLine& line) {
         ++sessions_;
       }
       return;
-    case Event::kIncoming:
+    case LogEvent::kIncoming:
       Start(pid, Kind::kInbound, today);
       days_[today].counts[stats::kInboundCalls]++;
       ++sessions_;
       return;
-    case Event::kSys:
+    case LogEvent::kSys:
       if (inSession && !s->sawSys) {
         s->sawSys = true;
         ++sessionsWithSys_;
         s->remote.name.assign(text.substr(4));
       }
       return;
-    case Event::kLoc:
+    case LogEvent::kLoc:
       if (inSession) s->remote.location.assign(text.substr(4));
       return;
-    case Event::kAddr:
+    case LogEvent::kAddr:
       if (inSession && !s->gaveAddress && s->kind == Kind::kInbound) {
         std::string_view address = text.substr(6);
         address = address.substr(0, address.find(' '));
@@ -234,7 +166,7 @@ void CallLog::Add(const LogLine& line) {
         s->remote.address.assign(address);
       }
       return;
-    case Event::kTransfer: {
+    case LogEvent::kTransfer: {
       Transfer t;
       if (!ParseTransferLine(text, &t)) return;
       DayTally& day = days_[s != nullptr ? s->day : today];
@@ -248,7 +180,7 @@ void CallLog::Add(const LogLine& line) {
       }
       return;
     }
-    case Event::kManagerEnd: {
+    case LogEvent::kManagerEnd: {
       // "rc(PID)=N": the manager saw the process end, so a call that never
       // reached its session, or a session without its end line, failed.
       // "process PID exited by signal N": the session was killed.
@@ -256,7 +188,7 @@ void CallLog::Add(const LogLine& line) {
       if (ended != 0) End(ended, false);
       return;
     }
-    case Event::kDone: {
+    case LogEvent::kDone: {
       const bool good = text.find(", OK, ") != std::string_view::npos;
       const bool bad = !good && text.find(", failed, ") != std::string_view::npos;
       if (!good && !bad) return;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "binkd/day_tally.h"
+#include "binkd/log_event.h"
 #include "binkd/log_line.h"
 #include "binkd/pid_table.h"
 
@@ -61,8 +62,12 @@ struct CallLogResult {
 
 class CallLog {
  public:
-  // Feeds one line that ParseLogLine accepted.
-  void Add(const LogLine& line);
+  // Feeds one line that ParseLogLine accepted. Most lines say nothing that
+  // counts: they are turned away here, where the lines are read.
+  void Add(const LogLine& line) {
+    const LogEvent event = ClassifyLogText(line.text);
+    if (event != LogEvent::kNone) Count(line, event);
+  }
   // Ends the log: sessions still open count as calls only; dates are given.
   CallLogResult Finish(CalendarDay today);
 
@@ -84,6 +89,7 @@ class CallLog {
     LoggedRemote remote;
   };
 
+  void Count(const LogLine& line, LogEvent event);
   size_t DayIndex(const LogLine& line);
   // The open session of pid, or null. The lines of one session mostly come
   // one after another, so the last one found is kept at hand.

@@ -1,19 +1,12 @@
 #include "binkd/log_line.h"
 
 #include <bit>
-#include <cstring>
+
+#include "binkd/text_words.h"
 
 namespace binkd {
 
 namespace {
-
-// Eight bytes of the line as one number, the first byte lowest, on any machine.
-uint64_t Load8(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-  return w;
-}
 
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighs = 0x8080808080808080ull;
@@ -25,27 +18,6 @@ constexpr uint64_t NotBelowTen(uint64_t x) { return ((x + 0x76 * kOnes) | x) & k
 
 // The byte at index i of w (the first byte lowest).
 constexpr int Byte(uint64_t w, int i) { return static_cast<int>((w >> (8 * i)) & 0xFF); }
-
-// The level of each level character, -1 for any other byte.
-constexpr auto kLevels = [] {
-  struct Table {
-    signed char of[256];
-  } t{};
-  for (signed char& v : t.of) v = -1;
-  t.of[static_cast<unsigned char>('!')] = 0;
-  t.of[static_cast<unsigned char>('?')] = 1;
-  t.of[static_cast<unsigned char>('+')] = 2;
-  t.of[static_cast<unsigned char>('-')] = 3;
-  t.of[static_cast<unsigned char>(' ')] = 4;
-  return t;
-}();
-
-// The month's three letters as a number, the first letter lowest.
-constexpr uint32_t MonthKey(const char* m) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(m[0])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(m[1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(m[2])) << 16;
-}
 
 // The twelve abbreviations binkd writes fall on twelve different slots of
 // (key * kMonthMultiplier) >> 28: one multiplication and one compare find the
@@ -60,8 +32,10 @@ constexpr auto kMonths = [] {
   } t{};
   constexpr const char* kNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (uint32_t& k : t.key) k = ~0u;  // no three letters
   for (int m = 0; m < 12; ++m) {
-    const uint32_t key = MonthKey(kNames[m]);
+    const uint32_t key = LoadThree(kNames[m]);
+    if (t.month[MonthSlot(key)] != 0) throw "two months on one slot";  // stops the build
     t.key[MonthSlot(key)] = key;
     t.month[MonthSlot(key)] = static_cast<signed char>(m + 1);
   }
@@ -90,30 +64,15 @@ bool LogLineParser::Parse(std::string_view s, LogLine* out) {
   return true;
 }
 
-const char* LogLineParser::Head(const char* p, size_t n, LogLine* out) {
+const char* LogLineParser::CheckHead(const char* p, size_t n, LogLine* out) {
   // "+ 24 Dec 22:12:37 [1] x": the shortest line with a one-digit PID is 22 bytes.
   if (n < 21) return nullptr;
-  out->level = kLevels.of[static_cast<unsigned char>(p[0])];
+  out->level = LevelOf(p[0]);
   if (out->level < 0) return nullptr;
   // The rest of the head is fixed: " DD Mon " and "HH:MM:SS" are read as two
-  // numbers of eight bytes; this runs for every line.
-  const uint64_t rawDate = Load8(p + 1);
-  const uint64_t rawTime = Load8(p + 9);
-  // The head of the lines before, whole: no byte of it needs a look.
-  constexpr size_t kPidWords = 17 + 16;
-  if (n >= kPidWords) {
-    const uint64_t a = Load8(p + 17) & pidMask_[0];
-    const uint64_t b = Load8(p + 25) & pidMask_[1];
-    if (((rawDate ^ date_) | (rawTime ^ time_) | (a ^ pidHead_[0]) | (b ^ pidHead_[1])) == 0) {
-      out->day = day_;
-      out->month = month_;
-      out->hour = hour_;
-      out->minute = minute_;
-      out->second = second_;
-      out->pid = pid_;
-      return p + textAt_;
-    }
-  }
+  // numbers of eight bytes.
+  const uint64_t rawDate = LoadEight(p + 1);
+  const uint64_t rawTime = LoadEight(p + 9);
   if (p[17] != ' ' || p[18] != '[') return nullptr;
   if (rawDate != date_ || rawTime != time_) {
     const uint64_t date = rawDate ^ (0x30 * kOnes);  // digits become 0..9
@@ -128,7 +87,7 @@ const char* LogLineParser::Head(const char* p, size_t n, LogLine* out) {
       return nullptr;
     }
     const int day = Byte(date, 1) * 10 + Byte(date, 2);
-    const int month = MonthOf(MonthKey(p + 5));
+    const int month = MonthOf(LoadThree(p + 5));
     const int hour = Byte(time, 0) * 10 + Byte(time, 1);
     const int minute = Byte(time, 3) * 10 + Byte(time, 4);
     const int second = Byte(time, 6) * 10 + Byte(time, 7);
@@ -152,7 +111,7 @@ const char* LogLineParser::Head(const char* p, size_t n, LogLine* out) {
   uint64_t digits = 0;  // the first eight bytes, digits as 0..9, when read
   bool more = true;     // digits may follow where i stands
   if (n >= 19 + 8) {
-    digits = Load8(p + 19) ^ (0x30 * kOnes);
+    digits = LoadEight(p + 19) ^ (0x30 * kOnes);
     const uint64_t other = NotBelowTen(digits);
     more = other == 0;
     i += more ? 8 : static_cast<size_t>(std::countr_zero(other)) / 8;
@@ -174,13 +133,13 @@ const char* LogLineParser::Head(const char* p, size_t n, LogLine* out) {
     for (size_t k = 19; k < i; ++k) v = v * 10 + static_cast<uint64_t>(p[k] - '0');
     out->pid = v > UINT32_MAX ? 0 : static_cast<uint32_t>(v);
   }
-  if (n >= kPidWords) {
+  if (n >= kKnownBytes) {
     // " [", the digits and "] ": at most fourteen bytes from offset 17.
     const size_t bytes = length + 4;
     pidMask_[0] = bytes >= 8 ? ~0ull : (1ull << (8 * bytes)) - 1;
     pidMask_[1] = bytes <= 8 ? 0 : (1ull << (8 * (bytes - 8))) - 1;
-    pidHead_[0] = Load8(p + 17) & pidMask_[0];
-    pidHead_[1] = Load8(p + 25) & pidMask_[1];
+    pidHead_[0] = LoadEight(p + 17) & pidMask_[0];
+    pidHead_[1] = LoadEight(p + 25) & pidMask_[1];
     pid_ = out->pid;
     textAt_ = i + 2;
   }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "binkd/text_words.h"
+
 namespace binkd {
 
 struct LogLine {
@@ -34,9 +36,48 @@ class LogLineParser {
   // where the text begins (no "\n" comes before it), or null for a line that
   // is not binkd's. Every field of *out but text is set on success. The reader
   // finds the line's end only after this, from the text on.
-  const char* Head(const char* p, size_t n, LogLine* out);
+  const char* Head(const char* p, size_t n, LogLine* out) {
+    // The head of the lines before, whole: no byte of it needs a look.
+    if (n >= kKnownBytes) {
+      const int level = LevelOf(p[0]);
+      if (level >= 0 &&
+          ((LoadEight(p + 1) ^ date_) | (LoadEight(p + 9) ^ time_) | ((LoadEight(p + 17) & pidMask_[0]) ^ pidHead_[0]) |
+           ((LoadEight(p + 25) & pidMask_[1]) ^ pidHead_[1])) == 0) {
+        out->level = level;
+        out->day = day_;
+        out->month = month_;
+        out->hour = hour_;
+        out->minute = minute_;
+        out->second = second_;
+        out->pid = pid_;
+        return p + textAt_;
+      }
+    }
+    return CheckHead(p, n, out);
+  }
+
+  // 0..4 for a level character, -1 for any other byte.
+  static int LevelOf(char c) { return kLevels.of[static_cast<unsigned char>(c)]; }
 
  private:
+  static constexpr struct Levels {
+    signed char of[256];
+  } kLevels = [] {
+    Levels t{};
+    for (signed char& v : t.of) v = -1;
+    t.of[static_cast<unsigned char>('!')] = 0;
+    t.of[static_cast<unsigned char>('?')] = 1;
+    t.of[static_cast<unsigned char>('+')] = 2;
+    t.of[static_cast<unsigned char>('-')] = 3;
+    t.of[static_cast<unsigned char>(' ')] = 4;
+    return t;
+  }();
+  // The bytes the compare with the lines before reads: up to offset 33.
+  static constexpr size_t kKnownBytes = 17 + 16;
+
+  // Head for a line that is not the same as the ones before: every byte checked.
+  const char* CheckHead(const char* p, size_t n, LogLine* out);
+
   // Both start as the head of "  01 Jan 00:00:00 [1] ", so that they always
   // hold bytes that were checked and their values.
   // The last date and time checked, as read (" DD Mon " and "HH:MM:SS", the

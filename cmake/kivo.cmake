@@ -1,3 +1,36 @@
+# kivo_build_flags: what every target of the tree is compiled with, given to each
+# target (kivo_target) instead of set for the whole directory. Every source path
+# is written from the top of the tree: #include "msgbase/shared_file.h".
+add_library(kivo_build_flags INTERFACE)
+target_include_directories(kivo_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(kivo_build_flags INTERFACE -Wall -Wextra -Wshadow)
+if(KIVO_WERROR)
+  target_compile_options(kivo_build_flags INTERFACE -Werror)
+endif()
+# GCC 12 at -O3 reports overlapping copies inside std::string's own code that
+# cannot happen (a known false positive of its -Wrestrict); later versions do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kivo_build_flags INTERFACE -Wno-restrict)
+endif()
+if(KIVO_SANITIZE)
+  target_compile_options(kivo_build_flags INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(kivo_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(KIVO_FUZZ)
+  target_compile_options(kivo_build_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# kivo_target(NAME...): the tree's build flags for targets made with
+# add_executable or add_library. The libraries of the tree carry the flags to
+# whatever links them (kivo_library, kivo_platform), so a program linked with
+# one of them has them too.
+function(kivo_target)
+  foreach(_t ${ARGN})
+    target_link_libraries(${_t} PRIVATE kivo_build_flags)
+  endforeach()
+endfunction()
+
 # kivo_library(NAME DEPS...): a static library of every *.cc in the calling folder
 # that is not a program's main (files named *_main.cc are left out).
 function(kivo_library name)
@@ -5,6 +38,7 @@ function(kivo_library name)
   list(FILTER _sources EXCLUDE REGEX "_main\\.cc$")
   if(_sources)
     add_library(${name} STATIC ${_sources})
+    target_link_libraries(${name} PUBLIC kivo_build_flags)
   else()
     add_library(${name} INTERFACE)
   endif()
@@ -48,6 +82,7 @@ function(kivo_test name)
     set(_labels unit)
   endif()
   add_executable(${name} ${_sources})
+  kivo_target(${name})
   target_link_libraries(${name} PRIVATE ${_deps} kivo_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KIVO_BIN_DIR="${PROJECT_BINARY_DIR}/bin"

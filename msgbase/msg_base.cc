@@ -3,9 +3,28 @@
 // the trivial answers of formats without locks, costs or reply chains.
 #include "msgbase/msg_base.h"
 
+#include "msgbase/shared_file.h"
+#include "platform/dos_error.h"
+
 namespace msgbase {
 
 MsgBase::~MsgBase() = default;
+
+uint16_t MsgBase::Settle(uint64_t mark, uint16_t code, uint16_t lock_code, std::string_view area) {
+  if (code == 0) {
+    last_status_ = Status();
+  } else if (code == lock_code && LockStatusSince(mark) && !LastLockStatus().ok()) {
+    last_status_ = LastLockStatus();
+  } else if (FileFailureSince(mark) && LastFailureWasSharingConflict()) {
+    // Another program holds the file through every attempt: busy, not failed.
+    last_status_ = Status(platform::kDosLockViolation, CodeTable::kDos, LastFileFailure().file());
+  } else if (FileFailureSince(mark)) {
+    last_status_ = LastFileFailure();
+  } else {
+    last_status_ = Status(code, code_table_, std::string(area));
+  }
+  return code;
+}
 
 bool MsgBase::LockArea() { return false; }
 bool MsgBase::UnlockArea() { return false; }

@@ -6,12 +6,37 @@
 // success, else a DOS error number or a code the format documents. Nothing here
 // throws; an object whose constructor could not get its memory reports it
 // through constructed_ok() and is never handed out.
+//
+// The lock and save contract. A format that keeps writers apart has one update
+// lock; LockArea takes it (with retries 100 ms apart, 150 attempts) and reads the
+// shared counters again under it, UnlockArea writes them back and releases it.
+// What the two answer stays as each format has always answered, since callers
+// may rely on it:
+//
+//   format  lock                       nesting   LockArea when   UnlockArea when   UnlockArea after a
+//                                                already held    nothing is held   failed write-back
+//   Hudson  msginfo.bbs bytes 406..407 none      true            true              false
+//   JAM     .jhr byte 0                counted   true (counted)  false             false
+//   Squish  .sqd byte 0                none      true            false             true
+//   Fido    none (a rename publishes)  -         false           false             -
+//   Ezycom  MSGTnnn.BBS deny-write     -         false           false             -
+//           open, inside SaveMessage
+//
+// What is the same everywhere: a failed write-back on release fails the save,
+// the header rewrite or the deletion that made it, whatever UnlockArea answers
+// (Squish's true included). A lock another program holds through every attempt
+// is the format's 5 from SaveMessage, with LastStatus() 33 (busy()); a lock call
+// or a read under the lock that fails is the same 5 with LastStatus() naming the
+// failure and its file. Every save has the same shape: take the lock (or find it
+// held by the caller), do the numbered steps of the format's lock protocol, and
+// give the lock back, its result counted in the save's.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "msgbase/net_address.h"
+#include "msgbase/status.h"
 
 namespace msgbase {
 
@@ -27,6 +52,14 @@ class MsgBase {
   virtual ~MsgBase();
   // False when the constructor could not allocate what the format needs.
   bool constructed_ok() const { return constructed_ok_; }
+
+  // Reading only, set before OpenArea: every file of the area is then opened
+  // with a read-only handle, no lock is written, and nothing is created,
+  // completed or repaired, so that backups, other users' bases and read-only
+  // mounts can be read. An area that would need creating does not open. The
+  // writing operations are not meant for such an object.
+  void SetReadOnly(bool read_only) { read_only_ = read_only; }
+  bool read_only() const { return read_only_; }
 
   // 2..8: the area.
   virtual void SetAreaPath(std::string_view path) = 0;
@@ -133,13 +166,35 @@ class MsgBase {
   virtual void SetTextPosition(uint32_t position) = 0;
   virtual uint32_t GetHighestActiveNumber();  // default: see msg_base.cc
 
+  // The status of the last OpenArea, SaveMessage, RewriteHeader or DeleteCurrent:
+  // ok after success, else the code with its table and the file it concerns.
+  // Beside a format's 5 for a lock not had it tells a lock held by another
+  // program (33, busy()) from a failure of the lock call or of the read under it.
+  const Status& LastStatus() const { return last_status_; }
+
  protected:
+  // The table of the format's own codes (set by the format's constructor).
+  void SetCodeTable(CodeTable table) { code_table_ = table; }
+  // Sets LastStatus from the result of an operation that began at mark
+  // (OperationMark()) and returns code unchanged. 0 is ok. A lock call that
+  // failed since the mark, under a code of lock_code, gives the lock's status;
+  // a file another program held through every attempt (a deny-write open) is
+  // 33 with that file; else the last checked file operation that failed since
+  // the mark gives its status (the DOS error that caused the code, with its
+  // file); else the code is the format's own, with the area's path.
+  uint16_t Settle(uint64_t mark, uint16_t code, uint16_t lock_code, std::string_view area);
+
   // The shared state of the text cursor: the last line returned by GetTextLine
   // ended by wrapping (true) or at a carriage return (false). A format may use it
   // while writing to note that the text so far does not end with a CR.
   bool LineUnterminated = false;
   // A constructor sets this to false when an allocation failed.
   bool constructed_ok_ = true;
+  bool read_only_ = false;
+
+ private:
+  Status last_status_;
+  CodeTable code_table_ = CodeTable::kDos;
 };
 
 }  // namespace msgbase

@@ -18,11 +18,44 @@ namespace msgbase {
 
 namespace {
 
-uint16_t g_last_file_error = 0;
+// The status of the last checked operation and of the last lock call, each with
+// the number of the operation that left it, so that a caller can tell whether a
+// status is newer than a point it marked.
+Status g_last_file_status;
+Status g_last_file_failure;
+Status g_last_lock_status;
+uint64_t g_operations = 0;
+uint64_t g_last_failure_operation = 0;
+uint64_t g_last_lock_operation = 0;
 
-bool Report(const platform::IoStatus& s) {
-  g_last_file_error = s.code();
+// The name a status gives for f: the path found on disk while f is open, else
+// the name it was bound to.
+const std::string& NameOf(const SharedFile& f) {
+  return f.handle.is_open() && !f.handle.path().empty() ? f.handle.path() : f.name;
+}
+
+bool g_last_failure_sharing = false;
+
+void SetFileStatus(Status s) {
+  ++g_operations;
+  if (!s.ok()) {
+    g_last_failure_sharing = false;
+    g_last_file_failure = s;
+    g_last_failure_operation = g_operations;
+  }
+  g_last_file_status = std::move(s);
+}
+
+bool Report(const SharedFile& f, const platform::IoStatus& s) {
+  SetFileStatus(s.ok() ? Status() : Status(s.code(), CodeTable::kDos, NameOf(f)));
+  if (!s.ok()) g_last_failure_sharing = s.sharing_conflict();
   return s.ok();
+}
+
+uint16_t ReportLock(const SharedFile& f, uint16_t code) {
+  g_last_lock_status = code == 0 ? Status() : Status(code, CodeTable::kDos, NameOf(f));
+  g_last_lock_operation = ++g_operations;
+  return code;
 }
 
 // Runs op until it succeeds or fails with something other than a sharing
@@ -77,32 +110,53 @@ bool OpenOrCreate(SharedFile& f) {
 
 }  // namespace
 
-uint16_t LastFileError() { return g_last_file_error; }
-void SetLastFileError(uint16_t code) { g_last_file_error = code; }
+uint16_t LastFileError() { return g_last_file_status.code(); }
+uint16_t LastFileErrorOr(uint16_t fallback) {
+  const uint16_t code = LastFileError();
+  return code != 0 ? code : fallback;
+}
+void SetLastFileError(uint16_t code) {
+  if (code == 0) {
+    SetFileStatus(Status());
+  } else {
+    // The file of the failure that gave the code, when one did.
+    const std::string& file = g_last_file_failure.code() == code ? g_last_file_failure.file()
+                                                                 : g_last_file_status.file();
+    SetFileStatus(Status(code, CodeTable::kDos, std::string(file)));
+  }
+}
+const Status& LastFileStatus() { return g_last_file_status; }
+void SetLastFileStatus(const Status& status) { SetFileStatus(status); }
+const Status& LastLockStatus() { return g_last_lock_status; }
+uint64_t OperationMark() { return g_operations; }
+const Status& LastFileFailure() { return g_last_file_failure; }
+bool LastFailureWasSharingConflict() { return g_last_failure_sharing; }
+bool FileFailureSince(uint64_t mark) { return g_last_failure_operation > mark; }
+bool LockStatusSince(uint64_t mark) { return g_last_lock_operation > mark; }
 
 bool AssignChecked(SharedFile& f, std::string_view name) {
   f.handle.Close();
   f.name.assign(name);
-  g_last_file_error = 0;
+  SetFileStatus(Status());
   return true;
 }
 
 bool ResetRetry(SharedFile& f, size_t record_size, uint8_t mode) {
   f.handle.Close();
   f.record_size = record_size == 0 ? 1 : record_size;
-  return Report(WithRetry([&] { return f.handle.Open(f.name, mode); }));
+  return Report(f, WithRetry([&] { return f.handle.Open(f.name, mode); }));
 }
 
 bool RewriteChecked(SharedFile& f, size_t record_size) {
   f.handle.Close();
   f.record_size = record_size == 0 ? 1 : record_size;
-  return Report(f.handle.Create(f.name));
+  return Report(f, f.handle.Create(f.name));
 }
 
 bool CreateNewChecked(SharedFile& f, size_t record_size) {
   f.handle.Close();
   f.record_size = record_size == 0 ? 1 : record_size;
-  return Report(f.handle.CreateExclusive(f.name));
+  return Report(f, f.handle.CreateExclusive(f.name));
 }
 
 bool ReadBlockRetry(SharedFile& f, void* buffer, size_t count, size_t* count_read) {
@@ -111,58 +165,58 @@ bool ReadBlockRetry(SharedFile& f, void* buffer, size_t count, size_t* count_rea
   // One read: it brings all that was asked for unless the file ends first.
   size_t total = 0;
   platform::IoStatus s = WithRetry([&] { return f.handle.Read(buffer, want, &total); });
-  if (!s.ok()) return Report(s);
+  if (!s.ok()) return Report(f, s);
   if (count_read) {
     *count_read = total / f.record_size;
-    return Report(platform::IoStatus::Ok());
+    return Report(f, platform::IoStatus::Ok());
   }
-  if (total < want) return Report(platform::IoStatus::Dos(platform::kDosDiskReadError));
-  return Report(platform::IoStatus::Ok());
+  if (total < want) return Report(f, platform::IoStatus::Dos(platform::kDosDiskReadError));
+  return Report(f, platform::IoStatus::Ok());
 }
 
 bool WriteBlockRetry(SharedFile& f, const void* buffer, size_t count) {
   const size_t n = count * f.record_size;
-  if (n == 0) return Report(platform::IoStatus::Ok());
-  return Report(WithRetry([&] { return f.handle.Write(buffer, n); }));
+  if (n == 0) return Report(f, platform::IoStatus::Ok());
+  return Report(f, WithRetry([&] { return f.handle.Write(buffer, n); }));
 }
 
 bool SeekChecked(SharedFile& f, uint64_t position) {
-  return Report(f.handle.Seek(position * f.record_size));
+  return Report(f, f.handle.Seek(position * f.record_size));
 }
 
 bool FileSizeChecked(SharedFile& f, uint64_t* records) {
   uint64_t bytes = 0;
   platform::IoStatus s = f.handle.Size(&bytes);
   *records = s.ok() ? bytes / f.record_size : 0;
-  return Report(s);
+  return Report(f, s);
 }
 
 bool FilePosChecked(SharedFile& f, uint64_t* records) {
   uint64_t bytes = 0;
   platform::IoStatus s = f.handle.Tell(&bytes);
   *records = s.ok() ? bytes / f.record_size : 0;
-  return Report(s);
+  return Report(f, s);
 }
 
 bool TruncateChecked(SharedFile& f) {
   uint64_t position = 0;
   platform::IoStatus s = f.handle.Tell(&position);
   if (s.ok()) s = f.handle.Truncate(position);
-  return Report(s);
+  return Report(f, s);
 }
 
-bool CloseChecked(SharedFile& f) { return Report(f.handle.Close()); }
+bool CloseChecked(SharedFile& f) { return Report(f, f.handle.Close()); }
 
 bool IsOpen(const SharedFile& f) { return f.handle.is_open(); }
 
 uint16_t LockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
   const uint16_t code = f.handle.Lock(offset, length).code();
-  return code == platform::kDosInvalidFunction ? 0 : code;
+  return ReportLock(f, code == platform::kDosInvalidFunction ? 0 : code);
 }
 
 uint16_t UnlockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
   const uint16_t code = f.handle.Unlock(offset, length).code();
-  return code == platform::kDosInvalidFunction ? 0 : code;
+  return ReportLock(f, code == platform::kDosInvalidFunction ? 0 : code);
 }
 
 uint16_t LockRegionRetry(SharedFile& f, uint32_t offset, uint32_t length) {
@@ -175,7 +229,7 @@ uint16_t LockRegionRetry(SharedFile& f, uint32_t offset, uint32_t length) {
   return code == platform::kDosInvalidFunction ? 0 : code;
 }
 
-void CommitFile(SharedFile& f) { (void)f.handle.Commit(); }
+bool CommitChecked(SharedFile& f) { return Report(f, f.handle.Commit()); }
 
 bool FileExists(std::string_view name) {
   platform::DirEntry entry;

@@ -3,8 +3,9 @@
 // locks taken with retries, whole-file helpers, the buffered text reader that
 // feeds the posting tool line by line, and the file finder of its file mask.
 //
-// The checked operations return true on success and leave the DOS error of the
-// last checked open, read or write in LastFileError() (0 after success).
+// The checked operations return true on success and leave the status of the
+// last checked open, read or write in LastFileStatus(): a DOS error number with
+// the file's name (success after success). LastFileError() is its code.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "msgbase/status.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 
@@ -23,11 +25,31 @@ constexpr unsigned kLockRetryDelayMs = 100;
 constexpr uint16_t kErrRecordFileMissing = 8888;  // ReadRecordAt: no such file
 constexpr uint16_t kErrNoZeroBuffer = 10;         // ExtendFile: no memory
 
-constexpr uint8_t kModeReadDenyNone = 64;
-constexpr uint8_t kModeReadWriteDenyNone = 66;
+// The open modes of platform/file.h under the names of the message bases.
+constexpr uint8_t kModeReadDenyNone = platform::kOpenReadDenyNone;            // 64
+constexpr uint8_t kModeReadWriteDenyNone = platform::kOpenReadWriteDenyNone;  // 66
 
 uint16_t LastFileError();
+// LastFileError, or fallback when the last checked operation left none.
+uint16_t LastFileErrorOr(uint16_t fallback);
+// Sets the code; a code other than 0 keeps the file of the last failure of that
+// code, else of the last status.
 void SetLastFileError(uint16_t code);
+const Status& LastFileStatus();
+void SetLastFileStatus(const Status& status);
+// The status of the last LockRegion, UnlockRegion or LockRegionRetry: 33 for a
+// lock another program holds, with the file's name.
+const Status& LastLockStatus();
+// The status of the last checked operation that failed, and whether that was a
+// 5 from another program's hold on the file (a deny-write open it keeps).
+const Status& LastFileFailure();
+bool LastFailureWasSharingConflict();
+// Every checked operation and lock call is numbered. OperationMark is the number
+// of the last one; FileFailureSince and LockStatusSince tell whether the last
+// failure of a checked operation, or the last lock call, came after a mark.
+uint64_t OperationMark();
+bool FileFailureSince(uint64_t mark);
+bool LockStatusSince(uint64_t mark);
 
 // A file variable: a name bound to it, the open handle, and the record size that
 // reads, writes and seeks count in.
@@ -70,8 +92,8 @@ uint16_t UnlockRegion(SharedFile& f, uint32_t offset, uint32_t length);
 // that stays refused gives 33.
 uint16_t LockRegionRetry(SharedFile& f, uint32_t offset, uint32_t length);
 
-// fdatasync of the handle; errors ignored.
-void CommitFile(SharedFile& f);
+// fdatasync of the handle; a failure is a checked operation's failure.
+bool CommitChecked(SharedFile& f);
 // A plain, read-only or hidden file of that name exists (not a directory). A
 // name with "*" or "?" asks whether any file matches.
 bool FileExists(std::string_view name);

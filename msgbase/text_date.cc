@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/path.h"
 
 namespace msgbase {
 
@@ -194,16 +195,9 @@ size_t LastPos(char c, std::string_view text) {
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
-void AddBackslash(std::string& text) {
-  if (text.empty() || text.back() == '\\' || text.back() == '/') return;
-  text += '/';
-}
+void AddBackslash(std::string& text) { text = platform::WithSeparator(text); }
 
-std::string WithBackslash(std::string_view text) {
-  std::string out(text);
-  AddBackslash(out);
-  return out;
-}
+std::string WithBackslash(std::string_view text) { return platform::WithSeparator(text); }
 
 std::string CutText(std::string_view text, size_t capacity) {
   return std::string(text.substr(0, std::min(text.size(), capacity)));

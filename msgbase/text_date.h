@@ -40,11 +40,13 @@ std::string NthWord(std::string_view text, int n);
 // Position from 1 of the last c in text; 0 when none.
 size_t LastPos(char c, std::string_view text);
 // Appends a separator unless empty or it already ends with "\" or "/" (either
-// counts on this platform); the separator appended is "/".
+// counts on this platform); the separator appended is "/". Both are
+// platform::WithSeparator under the names the posting side has always used.
 void AddBackslash(std::string& text);
 std::string WithBackslash(std::string_view text);
 
-// Cuts a text to the 255 characters a text value holds.
+// Cuts a text to capacity characters (the 255 a text value holds). The one
+// cutting helper of every program.
 std::string CutText(std::string_view text, size_t capacity = kMaxText);
 
 std::string FromFixedField(const uint8_t* field, size_t width);

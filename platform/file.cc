@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -27,6 +28,7 @@
 #include "platform/file_system.h"
 #include "platform/fs_internal.h"
 #include "platform/path.h"
+#include "platform/written_files.h"
 
 namespace platform {
 
@@ -135,6 +137,7 @@ IoStatus File::OpenResolved(const std::string& path, int flags, unsigned mode) {
   path_ = path;
   position_ = 0;
   stream_ = false;
+  if (flags & O_CREAT) NoteWritten(path_);  // a new name, or a file emptied
   return IoStatus::Ok();
 }
 
@@ -233,8 +236,24 @@ IoStatus File::ReadExact(void* buffer, size_t n) {
   return IoStatus::Ok();
 }
 
+namespace {
+std::function<IoStatus(const std::string&, uint64_t, size_t)>& WriteFault() {
+  static std::function<IoStatus(const std::string&, uint64_t, size_t)> fault;
+  return fault;
+}
+}  // namespace
+
+void SetWriteFaultForTesting(std::function<IoStatus(const std::string&, uint64_t, size_t)> fault) {
+  WriteFault() = std::move(fault);
+}
+
 IoStatus File::Write(const void* buffer, size_t n) {
   if (fd_ < 0) return IoStatus::Dos(kDosInvalidHandle);
+  if (WriteFault()) {
+    const IoStatus fault = WriteFault()(path_, position_, n);
+    if (!fault.ok()) return fault;
+  }
+  if (n > 0 && !stream_) NoteWritten(path_);
   const char* p = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < n) {
@@ -293,6 +312,7 @@ IoStatus File::Truncate(uint64_t size) {
   if (fd_ < 0) return IoStatus::Dos(kDosInvalidHandle);
   if (size > kMaxOffset) return IoStatus::Dos(kDosDiskWriteError);
   ++Counters().writes;
+  NoteWritten(path_);
   while (ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     if (errno == EINTR) continue;
     int err = errno;
@@ -310,6 +330,7 @@ IoStatus File::Commit() {
     if (errno == EINVAL || errno == EROFS) return IoStatus::Ok();  // nothing to sync on such a file
     return IoStatus::Dos(DosErrorFromErrno(errno));
   }
+  NoteFlushed(path_);
   return IoStatus::Ok();
 }
 

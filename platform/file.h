@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,8 @@ class File {
   IoStatus Read(void* buffer, size_t n, size_t* got);
   // Reads exactly n bytes, or fails with 100 (disk read error) when fewer are there.
   IoStatus ReadExact(void* buffer, size_t n);
-  // Writes all n bytes at the file position; a short write is 101.
+  // Writes all n bytes at the file position; a short write is 101. The path
+  // goes on the list of files the run must flush (written_files.h).
   IoStatus Write(const void* buffer, size_t n);
   // Moves the file position (from the start of the file). The position is kept
   // by the handle and given with every read and write (pread/pwrite), so moving
@@ -67,7 +69,8 @@ class File {
   IoStatus Size(uint64_t* size) const;
   // Cuts or extends the file to size bytes (the file position is not moved).
   IoStatus Truncate(uint64_t size);
-  // fdatasync. Errors are returned; callers that ignore them may.
+  // fdatasync. Errors are returned; callers that ignore them may. Success takes
+  // the file off the list of files the run must still flush (written_files.h).
   IoStatus Commit();
   // Closes; closing a closed File is 0.
   IoStatus Close();
@@ -90,5 +93,10 @@ class File {
   // reads and writes go where the descriptor stands.
   bool stream_ = false;
 };
+
+// Tests only: fault is asked before every Write with the file's path, position
+// and byte count; a status other than ok fails the write with it and writes
+// nothing. nullptr ends it.
+void SetWriteFaultForTesting(std::function<IoStatus(const std::string&, uint64_t, size_t)> fault);
 
 }  // namespace platform

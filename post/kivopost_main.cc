@@ -3,7 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "msgbase/status.h"
 #include "platform/line_printer.h"
+#include "platform/written_files.h"
 #include "post/help_text.h"
 #include "post/post_run.h"
 
@@ -14,8 +16,20 @@ int main(int argc, char** argv) {
     printer.WriteLine(line);
     printer.Flush();
   };
+  platform::LinePrinter error_printer(2);
+  auto errors = [&printer, &error_printer](std::string_view line) {
+    printer.Flush();
+    error_printer.WriteLine(line);
+    error_printer.Flush();
+  };
   if (post::AnswerHelpOrVersion(args, out)) return 0;
-  post::RunPost(args, out);
+  post::RunPost(args, out, msgbase::OpenMessageArea, errors);
+  // "Message Saved" means on disk: every file the run wrote is flushed once,
+  // before the run ends.
+  const platform::IoStatus flushed = platform::FlushWrittenFiles();
+  if (!flushed.ok()) {
+    errors(post::ErrorLine(msgbase::Status(flushed.code(), msgbase::CodeTable::kDos, "")));
+  }
   printer.Flush();
   return 0;
 }

@@ -6,7 +6,8 @@
 
 namespace post {
 
-int RunPost(const std::vector<std::string>& args, const LineOut& out, const AreaOpener& open_area) {
+int RunPost(const std::vector<std::string>& args, const LineOut& out, const AreaOpener& open_area,
+            const LineOut& errors) {
   PostSettings settings = ParseCommandLine(args, out);
   if (settings.message.charset_refused) return 0;
   if (settings.message.keep_utf8 && !settings.message.StoresUtf8()) {
@@ -16,7 +17,7 @@ int RunPost(const std::vector<std::string>& args, const LineOut& out, const Area
   if (!finder) return 0;
   msgbase::FindFirstFile(settings.file_mask, *finder);
   while (msgbase::FileFound(*finder)) {
-    PostTextFile(msgbase::FoundPath(*finder), settings, out, open_area);
+    PostTextFile(msgbase::FoundPath(*finder), settings, out, open_area, errors);
     msgbase::FindNextFile(*finder);
   }
   msgbase::FreeFileFinder(finder);

@@ -2,6 +2,7 @@
 
 #include "msgbase/shared_file.h"
 #include "msgbase/text_date.h"
+#include "platform/dos_error.h"
 #include "post/message_additions.h"
 #include "post/text_commands.h"
 
@@ -55,21 +56,31 @@ uint16_t FillHeaderAndSave(msgbase::MsgBase& base, PostSettings& s, MessageAddit
 
 }  // namespace
 
+std::string ErrorLine(const msgbase::Status& status) { return "kivopost: " + status.ToString(); }
+
 void PostTextFile(const std::string& name, PostSettings& s, const LineOut& out,
-                  const AreaOpener& open_area) {
+                  const AreaOpener& open_area, const LineOut& errors) {
+  auto report = [&errors](const msgbase::Status& status) {
+    if (errors && !status.ok()) errors(ErrorLine(status));
+  };
   std::unique_ptr<msgbase::TextReader> reader = msgbase::NewTextReader();
   if (!reader || !msgbase::OpenTextReader(*reader, name)) {
     out(std::string(kNoTextFile) + name);
+    report(reader ? msgbase::LastFileStatus()
+                  : msgbase::Status(platform::kDosNotEnoughMemory, msgbase::CodeTable::kDos, name));
   } else {
     msgbase::MsgBaseRef base;
     if (!open_area(s.area, base) || !base) {
       out(std::string(kNoMsgBase) + s.area);
+      report(msgbase::LastOpenStatus());
     } else {
       base->BeginNewMessage();
       MessageAdditions add(s.message);
       AppendText(*reader, *base, s, add);
       add.AppendAfterText(*base, s);
-      out(FillHeaderAndSave(*base, s, add) == 0 ? kSaved : kSaveError);
+      const bool saved = FillHeaderAndSave(*base, s, add) == 0;
+      out(saved ? kSaved : kSaveError);
+      if (!saved) report(base->LastStatus());
       add.ReportUnmapped();
       msgbase::CloseMessageArea(base);
     }

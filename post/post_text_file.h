@@ -27,8 +27,13 @@ std::string UnderscoresToSpaces(std::string_view text);
 // Posts the file named name into settings.area. Command lines change settings,
 // and so does the underscore rule for the names and subject; both changes stay
 // for the files that follow. With erase after posting set, the file is deleted
-// afterwards whatever happened.
+// afterwards whatever happened. Each failure also gives errors one line (for
+// standard error) beside its screen line: "kivopost: " and ErrorLine's text.
 void PostTextFile(const std::string& name, PostSettings& settings, const LineOut& out,
-                  const AreaOpener& open_area = msgbase::OpenMessageArea);
+                  const AreaOpener& open_area = msgbase::OpenMessageArea,
+                  const LineOut& errors = {});
+
+// "kivopost: error 5 (access denied): /var/spool/ftn/jam/local.jhr".
+std::string ErrorLine(const msgbase::Status& status);
 
 }  // namespace post

@@ -1,5 +1,6 @@
 #include "stats/macro_table.h"
 
+#include "msgbase/text_date.h"
 #include "stats/macro_reference.h"
 #include "stats/run_texts.h"
 
@@ -23,10 +24,7 @@ const std::array<const char*, kMacroCount> kMacroNames = {
 
 namespace {
 
-std::string Cut(std::string s) {
-  if (s.size() > kMaxLineLength) s.resize(kMaxLineLength);
-  return s;
-}
+std::string Cut(const std::string& s) { return msgbase::CutText(s, kMaxLineLength); }
 
 size_t PutPeer(MacroTable& t, size_t i, const CallPeer& peer) {
   PeerTexts p = PeerTextsOf(peer);

@@ -8,6 +8,12 @@
 
 namespace msgbase {
 
+namespace {
+Status g_last_open_status;
+}  // namespace
+
+const Status& LastOpenStatus() { return g_last_open_status; }
+
 bool MakeMessageBase(std::string_view area_id, MsgBaseRef& ref) {
   ref.reset();
   if (area_id.empty()) return false;
@@ -27,8 +33,16 @@ bool MakeMessageBase(std::string_view area_id, MsgBaseRef& ref) {
 }
 
 bool OpenMessageArea(std::string_view area_id, MsgBaseRef& ref) {
-  if (!MakeMessageBase(area_id, ref)) return false;
+  g_last_open_status = Status();
+  if (!MakeMessageBase(area_id, ref)) {
+    const bool known = !area_id.empty() && std::string_view("HhSsFfEeJj").find(area_id[0]) !=
+                                               std::string_view::npos;
+    g_last_open_status = Status(known ? kErrNoAreaObject : kErrUnknownAreaKind,
+                                CodeTable::kShared, std::string(area_id));
+    return false;
+  }
   if (ref->OpenArea() != 0) {
+    g_last_open_status = ref->LastStatus();
     DisposeMessageBase(ref);
     return false;
   }

@@ -17,8 +17,16 @@ constexpr size_t kMaxAreaId = 128;
 // SetAreaPath called on characters 2 to 128. On false ref is empty.
 bool MakeMessageBase(std::string_view area_id, MsgBaseRef& ref);
 // MakeMessageBase, then OpenArea. True when ref holds an open area; on false ref
-// is empty (an object whose OpenArea failed is destroyed).
+// is empty (an object whose OpenArea failed is destroyed) and LastOpenStatus
+// says why: OpenArea's status, or kErrUnknownAreaKind for a letter of no format.
 bool OpenMessageArea(std::string_view area_id, MsgBaseRef& ref);
+// The status of the last OpenMessageArea (ok after success).
+const Status& LastOpenStatus();
+
+// An area identifier whose first letter names no format, or an object that could
+// not get its memory (table kShared).
+constexpr uint16_t kErrUnknownAreaKind = 9000;
+constexpr uint16_t kErrNoAreaObject = 9001;
 // CloseArea, then DisposeMessageBase. True only when CloseArea returned 0; false
 // also for an empty ref.
 bool CloseMessageArea(MsgBaseRef& ref);

@@ -11,6 +11,7 @@
 namespace msgbase {
 
 EzycomBase::EzycomBase() : text_(new (std::nothrow) uint8_t[kEzycomTextBufferSize]) {
+  SetCodeTable(CodeTable::kEzycom);
   if (!text_) {
     constructed_ok_ = false;
     return;

@@ -116,6 +116,9 @@ class EzycomBase final : public MsgBase {
   bool HasReceivedFlag() override;
   bool HasPrivateFlag() override;
   bool HasDeletedFlag() override;
+  // The header record last loaded (or being built), as its bytes.
+  const EzycomHeader& loaded_header() const { return header_; }
+  const EzycomAreaName& area_name() const { return area_; }
   bool HasEchoFlag() override;
 
   uint32_t GetCurrentPosition() override;
@@ -144,6 +147,11 @@ class EzycomBase final : public MsgBase {
   void SetTextPosition(uint32_t position) override;
 
  private:
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t RewriteHeaderSteps();
+  uint16_t DeleteCurrentSteps();
   // Records in the open header file (0 when it is not open).
   uint32_t HeaderRecords();
   // Reads record number (from 1) of the header file into *out.

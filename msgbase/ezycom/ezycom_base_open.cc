@@ -36,6 +36,11 @@ void EzycomBase::CloseAll() {
 }
 
 uint16_t EzycomBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), platform::kDosAccessDenied, header_file_.name);
+}
+
+uint16_t EzycomBase::OpenAreaSteps() {
   error_ = 0;
   CloseAll();
   if (!EzycomBoardInRange(area_.board)) {
@@ -44,11 +49,12 @@ uint16_t EzycomBase::OpenArea() {
   }
   const std::string header_path = EzycomHeaderPath(area_);
   const std::string text_path = EzycomTextPath(area_);
-  if (!FileExists(header_path)) CreateArea(0, 0);
+  if (!read_only_ && !FileExists(header_path)) CreateArea(0, 0);
   if (!AssignChecked(header_file_, header_path) || !AssignChecked(text_read_file_, text_path) ||
       !AssignChecked(text_write_file_, text_path)) {
     error_ = LastFileError();
-  } else if (!ResetRetry(header_file_, kEzycomHeaderSize, platform::kOpenReadWriteDenyNone)) {
+  } else if (!ResetRetry(header_file_, kEzycomHeaderSize,
+                         read_only_ ? platform::kOpenReadDenyNone : platform::kOpenReadWriteDenyNone)) {
     error_ = LastFileError();
   } else if (!ResetRetry(text_read_file_, 1, platform::kOpenReadDenyNone)) {
     error_ = LastFileError();

@@ -7,6 +7,7 @@
 
 #include "msgbase/ezycom/ezycom_base.h"
 #include "msgbase/text_date.h"
+#include "platform/dos_error.h"
 
 namespace msgbase {
 
@@ -128,6 +129,11 @@ uint32_t EzycomBase::GetHighestNumber() {
 uint32_t EzycomBase::CountMessages() { return HeaderRecords(); }
 
 uint16_t EzycomBase::RewriteHeader() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, RewriteHeaderSteps(), platform::kDosAccessDenied, header_file_.name);
+}
+
+uint16_t EzycomBase::RewriteHeaderSteps() {
   if (current_ < 1 || current_ > HeaderRecords()) return 0;
   if (!SeekChecked(header_file_, current_ - 1) || !WriteBlockRetry(header_file_, header_.bytes(), 1)) {
     error_ = LastFileError();
@@ -140,6 +146,11 @@ uint16_t EzycomBase::RewriteHeader() {
 // The record is read from the file first, so that only the deleted bit changes
 // even when the header in memory is not the current message's.
 uint16_t EzycomBase::DeleteCurrent() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, DeleteCurrentSteps(), platform::kDosAccessDenied, header_file_.name);
+}
+
+uint16_t EzycomBase::DeleteCurrentSteps() {
   if (current_ < 1 || current_ > HeaderRecords()) return 0;
   EzycomHeader record;
   if (!ReadHeaderRecord(current_, &record)) return error_;

@@ -62,6 +62,11 @@ uint32_t EzycomBase::PackedDateWritten() const {
 }
 
 uint16_t EzycomBase::SaveMessage() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), platform::kDosAccessDenied, header_file_.name);
+}
+
+uint16_t EzycomBase::SaveMessageSteps() {
   if (!last_was_cr_) AppendChar('\r');
   AppendChar('\0');
   const uint32_t written = PackedDateWritten();

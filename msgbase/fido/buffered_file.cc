@@ -41,6 +41,13 @@ bool BufferedFile::OpenFile(std::string_view name, uint8_t mode) {
   return OpenExisting(name, mode);
 }
 
+bool BufferedFile::Commit() {
+  if (!open_) return false;
+  if (dirty_ && !FlushWindow()) return false;
+  if (write_back_failed_) return false;
+  return CommitChecked(file_);
+}
+
 bool BufferedFile::CloseFile() {
   if (!open_) return false;
   bool ok = true;

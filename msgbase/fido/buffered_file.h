@@ -41,6 +41,8 @@ class BufferedFile {
   // False when that write-back, an earlier one since the open, or the close
   // failed; the descriptor is closed in every case.
   virtual bool CloseFile();
+  // Writes back the window and forces the file's contents to disk (fdatasync).
+  bool Commit();
   // Reads up to count bytes from the position; *got tells how many came (fewer
   // at the end of the content). The position advances by *got.
   virtual bool ReadBytes(void* destination, uint16_t count, uint16_t* got);

@@ -16,6 +16,7 @@
 #include "msgbase/text_date.h"
 #include "platform/clock.h"
 #include "platform/dos_error.h"
+#include "platform/written_files.h"
 #include "platform/file_mode.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
@@ -31,6 +32,7 @@ constexpr unsigned kTemporaryMode = 0600;
 }  // namespace
 
 FidoMsgBase::FidoMsgBase() : file_(new (std::nothrow) BufferedFile(kFidoWindowSize)) {
+  SetCodeTable(CodeTable::kFido);
   if (!file_ || !file_->ok() || !numbers_.ok()) constructed_ok_ = false;
 }
 
@@ -48,6 +50,11 @@ void FidoMsgBase::SetAreaPath(std::string_view path) {
 }
 
 uint16_t FidoMsgBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), platform::kDosAccessDenied, area_dir_);
+}
+
+uint16_t FidoMsgBase::OpenAreaSteps() {
   numbers_read_ = false;  // read when first needed
   return AreaExists() ? 0 : kFidoErrNoArea;
 }
@@ -272,6 +279,11 @@ uint16_t FidoMsgBase::RenameIntoPlace(uint32_t* number) {
 }
 
 uint16_t FidoMsgBase::SaveMessage() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), platform::kDosAccessDenied, area_dir_);
+}
+
+uint16_t FidoMsgBase::SaveMessageSteps() {
   if (error_ == kFidoErrNoTempName || error_ == kFidoErrTempOpen) return error_;
   if (!temp_open_) return kFidoErrTempOpen;
   AppendChar(0);
@@ -286,15 +298,24 @@ uint16_t FidoMsgBase::SaveMessage() {
   PutU32(stamp, PackFidoDateWritten(date, time));
   WriteAt(kFidoDateWrittenOffset, stamp, 4);
 
-  // The window goes to disk; an incomplete file is never renamed into place.
+  // The window goes to disk, and the contents are forced there before the name
+  // is published: after a power cut a tosser finds the whole message or none,
+  // never an empty N.msg. An incomplete file is never renamed into place.
   temp_open_ = false;
-  if (!file_->CloseFile()) {
+  const bool committed = file_->Commit();
+  if (!file_->CloseFile() || !committed) {
     uint16_t code = LastFileError();
     DropTemporary();
     return code != 0 ? code : platform::kDosDiskWriteError;
   }
   // Built private; published with the mode every other file of the area gets.
-  platform::SetSharedFileMode(temp_name_);
+  // A message left at 0600 would be one a tosser of another user cannot read.
+  const platform::IoStatus mode = platform::SetSharedFileMode(temp_name_);
+  if (!mode.ok()) {
+    SetLastFileStatus(Status(mode.code(), CodeTable::kDos, temp_name_));
+    DropTemporary();
+    return mode.code();
+  }
   // The names as they are now, right before the rename: the number is one
   // above the highest, free in every case; when another program takes it
   // before the rename, the names are read again and the next free number is
@@ -304,9 +325,12 @@ uint16_t FidoMsgBase::SaveMessage() {
   uint16_t code = RenameIntoPlace(&n);
   current_ = n;
   if (code != 0) {
+    SetLastFileStatus(Status(code, CodeTable::kDos, MessagePath(n)));
     DropTemporary();
     return code;
   }
+  // The new name reaches the disk with the run (written_files.h).
+  platform::NoteNameMade(platform::NativePath(MessagePath(n)));
   temp_name_.clear();
   return 0;
 }

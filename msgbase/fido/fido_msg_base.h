@@ -158,6 +158,11 @@ class FidoMsgBase : public MsgBase {
   const std::string& TemporaryName() const { return temp_name_; }
 
  private:
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t DeleteCurrentSteps();
+  uint16_t RewriteHeaderSteps();
   std::string MessagePath(uint32_t n) const;
   bool Exists(uint32_t n) const;
   void WriteAt(uint32_t offset, const void* bytes, uint16_t count);

@@ -160,9 +160,9 @@ void FidoMsgBase::LoadHeader() {
     error_ = kFidoErrNoMessage;
   } else {
     const std::string path = MessagePath(current_);
-    bool opened = file_->OpenExisting(path, platform::kOpenReadWriteDenyNone);
+    bool opened = !read_only_ && file_->OpenExisting(path, platform::kOpenReadWriteDenyNone);
     // A message that may be read but not written is still read.
-    if (!opened && LastFileError() == platform::kDosAccessDenied) {
+    if (!opened && (read_only_ || LastFileError() == platform::kDosAccessDenied)) {
       opened = file_->OpenExisting(path, platform::kOpenReadDenyNone);
     }
     if (opened) {
@@ -333,9 +333,25 @@ bool FidoMsgBase::FindToNameSucceeded() { return SeekSucceeded(); }
 // ---- Maintenance -----------------------------------------------------------
 
 uint16_t FidoMsgBase::GetSubAreaNumber() { return 0; }
-uint16_t FidoMsgBase::RewriteHeader() { return 0; }
+// The edits of the loaded message's header go into the file's window; they are
+// written back here (and forced to disk), so that a write that fails is reported
+// instead of being lost when the message is closed.
+uint16_t FidoMsgBase::RewriteHeader() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, RewriteHeaderSteps(), platform::kDosAccessDenied, area_dir_);
+}
+
+uint16_t FidoMsgBase::RewriteHeaderSteps() {
+  if (!reading_open_ || file_->Commit()) return 0;
+  return LastFileErrorOr(platform::kDosDiskWriteError);
+}
 
 uint16_t FidoMsgBase::DeleteCurrent() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, DeleteCurrentSteps(), platform::kDosAccessDenied, area_dir_);
+}
+
+uint16_t FidoMsgBase::DeleteCurrentSteps() {
   CloseReading();
   platform::IoStatus st = platform::DeleteFile(MessagePath(current_));
   numbers_.Reset(current_);

@@ -50,6 +50,7 @@ namespace msgbase {
 using namespace hudson;
 
 HudsonBase::HudsonBase() {
+  SetCodeTable(CodeTable::kHudson);
   text_.reset(new (std::nothrow) uint8_t[kMaxBlocks * kBlockSize]);
   index_chunk_.reset(new (std::nothrow) uint8_t[kIndexChunk * kIndexSize]);
   to_index_chunk_.reset(new (std::nothrow) uint8_t[kToIndexChunk * kToIndexSize]);
@@ -88,12 +89,17 @@ uint16_t HudsonBase::RecheckUnderLock() {
   uint16_t result = kHudsonInconsistent;
   if (LockRegionRetry(info, kLockOffset, kLockLength) == 0) {
     // Still failing under the lock: a writer died between two records.
+    // Counters that could not be written leave the base as the dead writer left
+    // it: the open fails rather than going on from counters that miss messages.
+    bool counters_written = true;
     if (CheckHudsonFiles(directory_) != 0 && OpenFiles() == 0) {
       bool counted_more = false;
-      if (ReadCounters() && TakeBackUnfinishedSave(&counted_more) == 0 && counted_more) WriteCounters();
+      if (ReadCounters() && TakeBackUnfinishedSave(&counted_more) == 0 && counted_more) {
+        counters_written = WriteCounters();
+      }
       for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) CloseChecked(*f);
     }
-    if (CheckHudsonFiles(directory_) == 0) result = 0;
+    if (counters_written && CheckHudsonFiles(directory_) == 0) result = 0;
     UnlockRegion(info, kLockOffset, kLockLength);
   }
   CloseChecked(info);
@@ -117,6 +123,13 @@ int HudsonBase::StateForOpening() {
   return state;
 }
 
+bool HudsonBase::AllFilesThere() const {
+  for (const char* name : {kHeaderName, kTextName, kIndexName, kToIndexName}) {
+    if (FileSizeByName(HudsonFileName(directory_, name)) < 0) return false;
+  }
+  return true;
+}
+
 uint16_t HudsonBase::OpenFiles() {
   uint16_t result = 0;
   const struct {
@@ -127,8 +140,9 @@ uint16_t HudsonBase::OpenFiles() {
                {&text_file_, kBlockSize},
                {&header_file_, kHeaderSize},
                {&info_, kInfoSize}};
+  const uint8_t mode = read_only_ ? kModeReadDenyNone : kModeReadWriteDenyNone;
   for (const auto& f : files) {
-    if (!ResetRetry(*f.file, f.record_size, kModeReadWriteDenyNone)) result = LastFileError();
+    if (!ResetRetry(*f.file, f.record_size, mode)) result = LastFileError();
   }
   if (result != 0) {
     for (const auto& f : files) CloseChecked(*f.file);
@@ -137,11 +151,25 @@ uint16_t HudsonBase::OpenFiles() {
 }
 
 uint16_t HudsonBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), kHudsonLockFailed, directory_);
+}
+
+uint16_t HudsonBase::OpenAreaSteps() {
   uint16_t result = 0;
   if (!open_) {
     // The counters have room for boards 1 to 200 only.
     if (board_ < 1 || board_ > kBoards) return kHudsonBadBoard;
-    int state = StateForOpening();
+    // Reading only, nothing is created or repaired: a base that is not there
+    // does not open, and one whose five files are there with a whole counters
+    // record but record counts that disagree (what a killed writer leaves) is
+    // read as it stands: every read stays inside the files.
+    int state = read_only_ ? CheckHudsonFiles(directory_) : StateForOpening();
+    if (read_only_ && state == 1) return platform::kDosFileNotFound;
+    if (read_only_ && state == 2 &&
+        FileSizeByName(info_.name) == static_cast<int64_t>(kInfoSize) && AllFilesThere()) {
+      state = 0;
+    }
     if (state == 1) {
       result = CreateArea(100, 100);
       if (result != 0) return result;
@@ -354,12 +382,12 @@ void HudsonBase::RollBack(const uint64_t old_sizes[4]) {
 }
 
 uint16_t HudsonBase::SaveMessage() {
-  if (!open_) return platform::kDosInvalidHandle;
-  uint16_t result = 0;
-  if (!ends_with_cr_) AppendChar(13);
-  header_.block_count = static_cast<uint16_t>(block_ + 1);
-  Block(block_)[0] = static_cast<uint8_t>(position_);
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), kHudsonLockFailed, directory_);
+}
 
+// The attributes of the new header that follow from the mail kind.
+void HudsonBase::PrepareHeader() {
   switch (mail_kind_) {
     case kMailEcho:
       header_.attributes &= static_cast<uint8_t>(~(kAttrNetPending | kAttrNetmail));
@@ -376,7 +404,88 @@ uint16_t HudsonBase::SaveMessage() {
       break;
   }
   header_.board = static_cast<uint8_t>(board_);
+}
 
+// Step 2: the ends of the four appended files, and room for the message.
+uint16_t HudsonBase::FindEnds(const InfoRecord& counters, uint64_t old_sizes[4]) {
+  uint16_t result = SeekHudsonEnds();
+  SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
+  for (int i = 0; i < 4 && result == 0; ++i) {
+    if (!FilePosChecked(*files[i], &old_sizes[i])) result = LastFileError();
+  }
+  if (result == 0 && old_sizes[2] > kHudsonMaxTextBlocks) result = kHudsonTextFull;
+  // Message numbers are 16-bit: the number after 65535 would be 0.
+  if (result == 0 && counters.high_number == 0xFFFF) result = kHudsonNumbersUsedUp;
+  return result;
+}
+
+// Step 3: the message's number and counts, then its records. The text first and
+// the index record last: a reader finds messages through msgidx.bbs, so it
+// never meets a header whose text is not there.
+uint16_t HudsonBase::AppendRecords(InfoRecord& counters, const uint64_t old_sizes[4],
+                                   uint16_t* new_record, const char** export_list) {
+  header_.first_block = static_cast<uint16_t>(old_sizes[2]);
+  *new_record = static_cast<uint16_t>(old_sizes[3]);
+  counters.high_number = static_cast<uint16_t>(counters.high_number + 1);
+  header_.number = counters.high_number;
+  counters.total = static_cast<uint16_t>(counters.total + 1);
+  if (header_.board >= 1 && header_.board <= kBoards) {
+    uint16_t& count = counters.board_count[header_.board - 1];
+    count = static_cast<uint16_t>(count + 1);
+  }
+  if (!WriteBlockRetry(text_file_, text_.get(), header_.block_count)) return LastFileError();
+  uint8_t header_record[kHeaderSize];
+  EncodeHeader(header_, header_record);
+  if (!WriteBlockRetry(header_file_, header_record, 1)) return LastFileError();
+  if (!WriteBlockRetry(to_index_, header_.to_name.data(), 1)) return LastFileError();
+  uint8_t index_record[kIndexSize];
+  EncodeIndex(IndexRecord{header_.number, header_.board}, index_record);
+  if (!WriteBlockRetry(index_, index_record, 1)) return LastFileError();
+  if (echo_ && (mail_kind_ == kMailEcho || mail_kind_ == kMailNet)) {
+    int64_t list_size = -1;
+    *export_list = mail_kind_ == kMailEcho ? kEchoMailName : kNetMailName;
+    return AppendExportEntry(*export_list, *new_record, &list_size);
+  }
+  return 0;
+}
+
+// Step 4, when this save took the lock: the counters written back, then the
+// lock released. Counters that do not reach the disk take the records back
+// while the lock is still held.
+uint16_t HudsonBase::WriteCountersAndRelease(const InfoRecord& before, const uint64_t old_sizes[4],
+                                             uint16_t new_record, const char* export_list) {
+  uint16_t result = 0;
+  if (!WriteCounters()) {
+    counters_ = before;
+    RollBack(old_sizes);
+    if (export_list != nullptr) TrimExportList(export_list, new_record);
+    result = kHudsonLockFailed;
+  }
+  if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) result = kHudsonLockFailed;
+  locked_ = false;
+  return result;
+}
+
+// After the release, the five files forced to disk, as the format prescribes. A
+// file whose flush fails may not hold the message after a power cut: the save
+// is not reported as done.
+uint16_t HudsonBase::CommitFiles() {
+  uint16_t result = 0;
+  for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
+    if (!CommitChecked(*f) && result == 0) result = LastFileError();
+  }
+  return result;
+}
+
+// The steps of the lock protocol at the top of this file, in their order.
+uint16_t HudsonBase::SaveMessageSteps() {
+  if (!open_) return platform::kDosInvalidHandle;
+  if (!ends_with_cr_) AppendChar(13);
+  header_.block_count = static_cast<uint16_t>(block_ + 1);
+  Block(block_)[0] = static_cast<uint8_t>(position_);
+  PrepareHeader();
+
+  // Step 1: the lock, with the counters read again (unless the caller holds it).
   bool took_lock = false;
   if (!locked_) {
     if (!LockArea()) return kHudsonLockFailed;
@@ -384,71 +493,19 @@ uint16_t HudsonBase::SaveMessage() {
   }
 
   uint64_t old_sizes[4] = {0, 0, 0, 0};  // msgidx, msgtoidx, msgtxt, msghdr in records
-  bool wrote = false;
   uint16_t new_record = 0;
+  const char* export_list = nullptr;
   bool counted_more = false;  // written with this save's counters
-  result = TakeBackUnfinishedSave(&counted_more);
+  uint16_t result = TakeBackUnfinishedSave(&counted_more);
   InfoRecord counters = counters_;
-  if (result == 0) result = SeekHudsonEnds();
-  if (result == 0) {
-    SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
-    for (int i = 0; i < 4 && result == 0; ++i) {
-      if (!FilePosChecked(*files[i], &old_sizes[i])) result = LastFileError();
-    }
-  }
-  if (result == 0 && old_sizes[2] > kHudsonMaxTextBlocks) result = kHudsonTextFull;
-  // Message numbers are 16-bit: the number after 65535 would be 0.
-  if (result == 0 && counters.high_number == 0xFFFF) result = kHudsonNumbersUsedUp;
+  if (result == 0) result = FindEnds(counters, old_sizes);
+  const bool wrote = result == 0;
+  if (result == 0) result = AppendRecords(counters, old_sizes, &new_record, &export_list);
 
   if (result == 0) {
-    header_.first_block = static_cast<uint16_t>(old_sizes[2]);
-    new_record = static_cast<uint16_t>(old_sizes[3]);
-    counters.high_number = static_cast<uint16_t>(counters.high_number + 1);
-    header_.number = counters.high_number;
-    counters.total = static_cast<uint16_t>(counters.total + 1);
-    if (header_.board >= 1 && header_.board <= kBoards) {
-      uint16_t& count = counters.board_count[header_.board - 1];
-      count = static_cast<uint16_t>(count + 1);
-    }
-    // The text first and the index record last: a reader finds messages
-    // through msgidx.bbs, so it never meets a header whose text is not there.
-    wrote = true;
-    if (!WriteBlockRetry(text_file_, text_.get(), header_.block_count)) result = LastFileError();
-  }
-  if (result == 0) {
-    uint8_t record[kHeaderSize];
-    EncodeHeader(header_, record);
-    if (!WriteBlockRetry(header_file_, record, 1)) result = LastFileError();
-  }
-  if (result == 0 && !WriteBlockRetry(to_index_, header_.to_name.data(), 1)) {
-    result = LastFileError();
-  }
-  if (result == 0) {
-    uint8_t record[kIndexSize];
-    EncodeIndex(IndexRecord{header_.number, header_.board}, record);
-    if (!WriteBlockRetry(index_, record, 1)) result = LastFileError();
-  }
-  const char* export_list = nullptr;
-  if (result == 0 && echo_ && (mail_kind_ == kMailEcho || mail_kind_ == kMailNet)) {
-    int64_t list_size = -1;
-    export_list = mail_kind_ == kMailEcho ? kEchoMailName : kNetMailName;
-    result = AppendExportEntry(export_list, new_record, &list_size);
-  }
-  if (result == 0) {
-    InfoRecord before = counters_;
+    const InfoRecord before = counters_;
     counters_ = counters;
-    if (took_lock) {
-      if (!WriteCounters()) {
-        // The counters did not reach the disk: the records are taken back while
-        // the lock is still held.
-        counters_ = before;
-        RollBack(old_sizes);
-        if (export_list != nullptr) TrimExportList(export_list, new_record);
-        result = kHudsonLockFailed;
-      }
-      if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) result = kHudsonLockFailed;
-      locked_ = false;
-    }
+    if (took_lock) result = WriteCountersAndRelease(before, old_sizes, new_record, export_list);
   } else {
     if (wrote) RollBack(old_sizes);
     if (took_lock) {
@@ -456,11 +513,7 @@ uint16_t HudsonBase::SaveMessage() {
       locked_ = false;
     }
   }
-  if (result == 0) {
-    for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
-      CommitFile(*f);
-    }
-  }
+  if (result == 0) result = CommitFiles();
   current_ = new_record;
   return result;
 }

@@ -129,6 +129,18 @@ class HudsonBase final : public MsgBase {
   const hudson::InfoRecord& counters() const { return counters_; }
 
  private:
+  void PrepareHeader();
+  uint16_t FindEnds(const hudson::InfoRecord& counters, uint64_t old_sizes[4]);
+  uint16_t AppendRecords(hudson::InfoRecord& counters, const uint64_t old_sizes[4],
+                         uint16_t* new_record, const char** export_list);
+  uint16_t WriteCountersAndRelease(const hudson::InfoRecord& before, const uint64_t old_sizes[4],
+                                   uint16_t new_record, const char* export_list);
+  uint16_t CommitFiles();
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t RewriteHeaderSteps();
+  uint16_t DeleteCurrentSteps();
   bool ReadCounters();
   bool WriteCounters();
   uint16_t TakeLockByte();
@@ -136,6 +148,8 @@ class HudsonBase final : public MsgBase {
   uint16_t RecheckUnderLock();
   int StateForOpening();
   uint16_t OpenFiles();
+  // The four files beside msginfo.bbs are there (in any case).
+  bool AllFilesThere() const;
   uint16_t SeekHudsonEnds();
   uint16_t AppendExportEntry(const char* list_name, uint16_t record_number, int64_t* old_size);
   void RollBack(const uint64_t old_sizes[4]);

@@ -286,11 +286,21 @@ uint16_t HudsonBase::WriteCurrentRecords() {
 }
 
 uint16_t HudsonBase::RewriteHeader() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, RewriteHeaderSteps(), kHudsonLockFailed, directory_);
+}
+
+uint16_t HudsonBase::RewriteHeaderSteps() {
   if (!open_) return platform::kDosInvalidHandle;
   return WriteCurrentRecords();
 }
 
 uint16_t HudsonBase::DeleteCurrent() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, DeleteCurrentSteps(), kHudsonLockFailed, directory_);
+}
+
+uint16_t HudsonBase::DeleteCurrentSteps() {
   if (!open_) return platform::kDosInvalidHandle;
   bool took_lock = false;
   if (!locked_) {

@@ -6,6 +6,8 @@
 #include "msgbase/shared_file.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
+#include "platform/path.h"
+#include "platform/written_files.h"
 
 namespace msgbase::hudson {
 
@@ -84,7 +86,8 @@ uint16_t CreateInfoIfMissing(std::string_view directory) {
   first.low_number = 1;
   uint8_t record[kInfoSize];
   EncodeInfo(first, record);
-  bool written = WriteBlockRetry(f, record, 1);
+  // On disk before its name is: a power cut leaves the whole record or no file.
+  bool written = WriteBlockRetry(f, record, 1) && CommitChecked(f);
   uint16_t err = written ? 0 : LastFileError();
   if (!CloseChecked(f) && err == 0) err = LastFileError();
   if (err != 0) {
@@ -92,6 +95,7 @@ uint16_t CreateInfoIfMissing(std::string_view directory) {
     return err;
   }
   platform::IoStatus st = platform::RenameNoReplace(temp, name);
+  if (st.ok()) platform::NoteNameMade(platform::NativePath(name));
   if (!st.ok()) {
     EraseFile(temp);
     if (!FileExists(name)) return st.code();

@@ -21,7 +21,9 @@
 //     at the end of the header file or at a header cut short there: a writer
 //     died between the two (see jam_unfinished_save.cc).
 //   - The outermost UnlockArea writes the header-info block back at offset 0
-//     and only then releases byte 0.
+//     and only then releases byte 0. A save that holds the outermost lock
+//     writes the block itself, still under the lock; when that write fails the
+//     save takes its message back and fails.
 //   - RewriteHeader and DeleteCurrent rewrite the 76-byte fixed part of a header
 //     (and, for a deletion, its index record) in place under the same lock.
 //
@@ -34,6 +36,7 @@
 // runs past its room; otherwise the DOS code of the failed file operation.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +70,10 @@ class JamBase final : public MsgBase {
   uint16_t status() const { return status_; }
   // The path of the spill file while one is in use, else empty.
   std::string spill_path() const;
+  // The fixed part of the header last loaded (or being built).
+  const JamMessageHeader& loaded_header() const { return header_; }
+  // The area's files without their extension, as SetAreaPath kept it.
+  const std::string& area_path() const { return area_path_; }
 
   void SetAreaPath(std::string_view path) override;
   uint16_t OpenArea() override;
@@ -165,6 +172,26 @@ class JamBase final : public MsgBase {
   void SetTextPosition(uint32_t position) override;
 
  private:
+  // Where the three appended files ended when a save began.
+  struct SaveEnds {
+    uint64_t text_size = 0;
+    uint64_t index_records = 0;
+    uint64_t header_size = 0;
+  };
+  uint16_t UnderUpdateLock(const std::function<uint16_t()>& work);
+  bool WriteInfoBlock();
+  uint16_t SaveLocked();
+  uint16_t RewriteLocked();
+  uint16_t DeleteLocked();
+  void PrepareHeader();
+  uint16_t AppendIndexRecord(uint64_t index_records, uint64_t header_size);
+  uint16_t AppendHeader(uint64_t header_size);
+  void TakeBackSave(const SaveEnds& ends, bool index_written);
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t RewriteHeaderSteps();
+  uint16_t DeleteCurrentSteps();
   void SetAttr(uint32_t bit, bool on) {
     header_.attribute = on ? (header_.attribute | bit) : (header_.attribute & ~bit);
   }
@@ -204,6 +231,8 @@ class JamBase final : public MsgBase {
   std::unique_ptr<uint8_t[]> info_;  // the header-info block, 1024 bytes
   uint32_t lock_count_ = 0;
   bool lock_held_ = false;
+  // The header-info block on disk is the one in memory: the release need not write it.
+  bool info_on_disk_ = false;
 
   // The message being built (or read).
   JamMessageHeader header_;

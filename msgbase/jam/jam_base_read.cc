@@ -24,11 +24,6 @@ constexpr size_t kSearchNameMax = 35;
 constexpr int64_t kWindowBack = 30;  // records kept before the one asked for
 constexpr int64_t kTextBlockBack = 80;
 
-uint16_t ErrorOr(uint16_t fallback) {
-  uint16_t code = LastFileError();
-  return code != 0 ? code : fallback;
-}
-
 std::string_view Capped(const uint8_t* data, size_t length, size_t max) {
   return std::string_view(reinterpret_cast<const char*>(data), std::min(length, max));
 }
@@ -40,7 +35,7 @@ std::string_view Capped(const uint8_t* data, size_t length, size_t max) {
 int64_t JamBase::Highest() {
   uint64_t records = 0;
   if (!IsOpen(index_file_) || !FileSizeChecked(index_file_, &records)) {
-    status_ = ErrorOr(platform::kDosInvalidHandle);
+    status_ = LastFileErrorOr(platform::kDosInvalidHandle);
     records = 0;
   }
   return static_cast<int64_t>(records) + BaseNumber() - 1;
@@ -57,7 +52,7 @@ bool JamBase::LocateIndex(int64_t number, JamIndexRecord* record, size_t* window
     size_t got = 0;
     if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_)) ||
         !ReadBlockRetry(index_file_, window_.get(), kIndexWindowSize, &got)) {
-      status_ = ErrorOr(platform::kDosDiskReadError);
+      status_ = LastFileErrorOr(platform::kDosDiskReadError);
       return false;
     }
     status_ = 0;
@@ -118,7 +113,7 @@ size_t JamBase::ReadHeaderAt(uint32_t offset) {
   size_t got = 0;
   if (!SeekChecked(header_file_, offset) ||
       !ReadBlockRetry(header_file_, header_buf_.get(), kHeaderBufferSize, &got)) {
-    status_ = ErrorOr(platform::kDosDiskReadError);
+    status_ = LastFileErrorOr(platform::kDosDiskReadError);
     return 0;
   }
   if (got < JamMessageHeader::kSize) {
@@ -230,61 +225,73 @@ void JamBase::LoadHeader() {
 }
 
 uint16_t JamBase::RewriteHeader() {
-  if (!LockArea()) {
-    status_ = kJamLockFailed;
-  } else {
-    status_ = 0;
-    JamIndexRecord record;
-    uint64_t header_size = 0;
-    if (!LocateIndex(current_, &record) || !record.Exists() ||
-        !FileSizeChecked(header_file_, &header_size) ||
-        uint64_t{record.header_offset} + JamMessageHeader::kSize > header_size) {
-      // Never write where no header of this message stands.
-      if (status_ == 0) status_ = kJamDamaged;
-    } else {
-      uint8_t bytes[JamMessageHeader::kSize];
-      header_.Store(bytes);
-      if (!SeekChecked(header_file_, record.header_offset) ||
-          !WriteBlockRetry(header_file_, bytes, JamMessageHeader::kSize)) {
-        status_ = ErrorOr(platform::kDosDiskWriteError);
-      }
-    }
-  }
-  UnlockArea();
+  const uint64_t mark = OperationMark();
+  return Settle(mark, RewriteHeaderSteps(), kJamLockFailed, area_path_);
+}
+
+uint16_t JamBase::RewriteHeaderSteps() {
+  status_ = UnderUpdateLock([this] { return RewriteLocked(); });
   return status_;
 }
 
+// The 76-byte fixed part of the loaded header, in place, where the index says
+// it stands.
+uint16_t JamBase::RewriteLocked() {
+  JamIndexRecord record;
+  uint64_t header_size = 0;
+  if (!LocateIndex(current_, &record) || !record.Exists() ||
+      !FileSizeChecked(header_file_, &header_size) ||
+      uint64_t{record.header_offset} + JamMessageHeader::kSize > header_size) {
+    // Never write where no header of this message stands.
+    return kJamDamaged;
+  }
+  uint8_t bytes[JamMessageHeader::kSize];
+  header_.Store(bytes);
+  if (!SeekChecked(header_file_, record.header_offset) ||
+      !WriteBlockRetry(header_file_, bytes, JamMessageHeader::kSize)) {
+    return LastFileErrorOr(platform::kDosDiskWriteError);
+  }
+  return 0;
+}
+
 uint16_t JamBase::DeleteCurrent() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, DeleteCurrentSteps(), kJamLockFailed, area_path_);
+}
+
+uint16_t JamBase::DeleteCurrentSteps() {
   if (HasDeletedFlag()) return kJamLockFailed;
-  if (!LockArea()) {
-    status_ = kJamLockFailed;
-    UnlockArea();
-    return status_;
-  }
-  header_.attribute |= kJamAttrDeleted;
-  if (RewriteHeader() == 0) {
-    const uint32_t active = InfoField(JamHeaderInfo::kActiveMsgsAt);
-    if (active > 0) SetInfoField(JamHeaderInfo::kActiveMsgsAt, active - 1);
-    SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
-    // Only this message's record is written back: the rest of the window may
-    // be older than what other writers have since put there.
-    JamIndexRecord record;
-    size_t slot = 0;
-    if (LocateIndex(current_, &record, &slot)) {
-      record.to_crc = JamIndexRecord::kDeleted;
-      record.header_offset = JamIndexRecord::kDeleted;
-      uint8_t* bytes = window_.get() + slot * JamIndexRecord::kSize;
-      record.Store(bytes);
-      if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_) + slot) ||
-          !WriteBlockRetry(index_file_, bytes, 1)) {
-        status_ = ErrorOr(platform::kDosDiskWriteError);
-      }
-    }
-  } else {
-    header_.attribute &= ~kJamAttrDeleted;
-  }
-  UnlockArea();
+  status_ = UnderUpdateLock([this] { return DeleteLocked(); });
   return status_;
+}
+
+// The header rewritten with the deleted attribute (the nested lock is counted),
+// the counters lowered, and the message's index record marked deleted.
+uint16_t JamBase::DeleteLocked() {
+  header_.attribute |= kJamAttrDeleted;
+  const uint16_t rewritten = RewriteHeader();
+  if (rewritten != 0) {
+    header_.attribute &= ~kJamAttrDeleted;
+    return rewritten;
+  }
+  const uint32_t active = InfoField(JamHeaderInfo::kActiveMsgsAt);
+  if (active > 0) SetInfoField(JamHeaderInfo::kActiveMsgsAt, active - 1);
+  SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
+  // Only this message's record is written back: the rest of the window may
+  // be older than what other writers have since put there.
+  JamIndexRecord record;
+  size_t slot = 0;
+  if (LocateIndex(current_, &record, &slot)) {
+    record.to_crc = JamIndexRecord::kDeleted;
+    record.header_offset = JamIndexRecord::kDeleted;
+    uint8_t* bytes = window_.get() + slot * JamIndexRecord::kSize;
+    record.Store(bytes);
+    if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_) + slot) ||
+        !WriteBlockRetry(index_file_, bytes, 1)) {
+      return LastFileErrorOr(platform::kDosDiskWriteError);
+    }
+  }
+  return 0;
 }
 
 // ---- Search by recipient --------------------------------------------------
@@ -361,7 +368,7 @@ char JamBase::GetTextChar() {
     size_t got = 0;
     if (!SeekChecked(text_file_, static_cast<uint64_t>(text_block_start_)) ||
         !ReadBlockRetry(text_file_, text_buf_.get(), kTextBlockSize, &got)) {
-      status_ = ErrorOr(platform::kDosDiskReadError);
+      status_ = LastFileErrorOr(platform::kDosDiskReadError);
       got = 0;
     }
     text_block_count_ = static_cast<uint16_t>(got);

@@ -2,6 +2,7 @@
 // message. The lock protocol is described in jam_base.h.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "msgbase/jam/jam_base.h"
@@ -32,29 +33,22 @@ constexpr size_t kHeaderFieldReserve = 2 * (JamSubfieldHead::kSize + kNameMax) +
                                        2 * (JamSubfieldHead::kSize + kAddressTextMax);
 static_assert(kHeaderFieldReserve == 316);
 
-std::string Cut(std::string_view s, size_t max) {
-  return std::string(s.substr(0, std::min(s.size(), max)));
-}
-
 bool IsZero(const NetAddress& a) { return a == NetAddress{}; }
 
-// One attempt to open an existing file read-write, deny-none.
-bool OpenOnce(SharedFile& f, const std::string& name, size_t record_size) {
+// One attempt to open an existing file deny-none, read-write or (read_only)
+// for reading.
+bool OpenOnce(SharedFile& f, const std::string& name, size_t record_size, bool read_only) {
   if (!AssignChecked(f, name)) return false;
-  platform::IoStatus st = f.handle.Open(f.name, kModeReadWriteDenyNone);
+  platform::IoStatus st = f.handle.Open(f.name, read_only ? kModeReadDenyNone : kModeReadWriteDenyNone);
   f.record_size = record_size;
-  SetLastFileError(st.code());
+  SetLastFileStatus(st.ok() ? Status() : Status(st.code(), CodeTable::kDos, f.name));
   return st.ok();
-}
-
-uint16_t ErrorOr(uint16_t fallback) {
-  uint16_t code = LastFileError();
-  return code != 0 ? code : fallback;
 }
 
 }  // namespace
 
 JamBase::JamBase() {
+  SetCodeTable(CodeTable::kJam);
   info_.reset(new (std::nothrow) uint8_t[JamHeaderInfo::kSize]);
   header_buf_.reset(new (std::nothrow) uint8_t[kHeaderBufferSize]);
   text_buf_.reset(new (std::nothrow) uint8_t[kTextBlockSize]);
@@ -84,7 +78,7 @@ JamBase::~JamBase() {
 
 std::string JamBase::spill_path() const { return IsOpen(spill_) ? spill_.name : std::string(); }
 
-void JamBase::SetAreaPath(std::string_view path) { area_path_ = Cut(path, kAreaPathMax); }
+void JamBase::SetAreaPath(std::string_view path) { area_path_ = CutText(path, kAreaPathMax); }
 
 bool JamBase::AreaExists() { return FileExists(FileName(kJamHeaderExt)); }
 
@@ -94,19 +88,24 @@ uint32_t JamBase::BaseNumber() const { return InfoField(JamHeaderInfo::kBaseMsgN
 uint32_t JamBase::CountMessages() { return InfoField(JamHeaderInfo::kActiveMsgsAt); }
 
 uint16_t JamBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), kJamLockFailed, area_path_);
+}
+
+uint16_t JamBase::OpenAreaSteps() {
   lock_count_ = 0;
   lock_held_ = false;
   uint16_t result = 0;
-  if (!OpenOnce(header_file_, FileName(kJamHeaderExt), 1)) {
-    result = ErrorOr(platform::kDosFileNotFound);
+  if (!OpenOnce(header_file_, FileName(kJamHeaderExt), 1, read_only_)) {
+    result = LastFileErrorOr(platform::kDosFileNotFound);
   } else if (!SeekChecked(header_file_, 0) ||
              !ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
     // A header file shorter than its 1024-byte block fails here.
-    result = ErrorOr(platform::kDosDiskReadError);
-  } else if (!OpenOnce(text_file_, FileName(kJamTextExt), 1)) {
-    result = ErrorOr(platform::kDosFileNotFound);
-  } else if (!OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize)) {
-    result = ErrorOr(platform::kDosFileNotFound);
+    result = LastFileErrorOr(platform::kDosDiskReadError);
+  } else if (!OpenOnce(text_file_, FileName(kJamTextExt), 1, read_only_)) {
+    result = LastFileErrorOr(platform::kDosFileNotFound);
+  } else if (!OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize, read_only_)) {
+    result = LastFileErrorOr(platform::kDosFileNotFound);
   }
   window_start_ = -10;
   window_count_ = 0;
@@ -125,7 +124,7 @@ uint16_t JamBase::CloseArea() {
   uint16_t result = 0;
   for (SharedFile* f : {&header_file_, &text_file_, &index_file_}) {
     if (!IsOpen(*f)) continue;
-    if (!CloseChecked(*f) && result == 0) result = ErrorOr(platform::kDosInvalidHandle);
+    if (!CloseChecked(*f) && result == 0) result = LastFileErrorOr(platform::kDosInvalidHandle);
   }
   lock_count_ = 0;
   lock_held_ = false;
@@ -165,7 +164,7 @@ bool JamBase::LockArea() {
           ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
         ok = true;
       } else {
-        status_ = ErrorOr(platform::kDosDiskReadError);
+        status_ = LastFileErrorOr(platform::kDosDiskReadError);
         UnlockRegion(header_file_, 0, 1);
       }
     }
@@ -182,17 +181,22 @@ bool JamBase::UnlockArea() {
   }
   if (!lock_held_) return false;
   lock_held_ = false;
-  bool written = SeekChecked(header_file_, 0) &&
-                 WriteBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize);
+  const bool written = info_on_disk_ || WriteInfoBlock();
+  info_on_disk_ = false;
   bool released = UnlockRegion(header_file_, 0, 1) == 0;
   return written && released;
 }
 
-void JamBase::PutFromName(std::string_view s) { from_ = Cut(s, kNameMax); }
-void JamBase::PutToName(std::string_view s) { to_ = Cut(s, kNameMax); }
-void JamBase::PutSubject(std::string_view s) { subject_ = Cut(s, kSubjectMax); }
-void JamBase::PutDateText(std::string_view s) { date_text_ = Cut(s, kDateTextMax); }
-void JamBase::PutTimeText(std::string_view s) { time_text_ = Cut(s, kTimeTextMax); }
+bool JamBase::WriteInfoBlock() {
+  return SeekChecked(header_file_, 0) &&
+         WriteBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize);
+}
+
+void JamBase::PutFromName(std::string_view s) { from_ = CutText(s, kNameMax); }
+void JamBase::PutToName(std::string_view s) { to_ = CutText(s, kNameMax); }
+void JamBase::PutSubject(std::string_view s) { subject_ = CutText(s, kSubjectMax); }
+void JamBase::PutDateText(std::string_view s) { date_text_ = CutText(s, kDateTextMax); }
+void JamBase::PutTimeText(std::string_view s) { time_text_ = CutText(s, kTimeTextMax); }
 
 void JamBase::BeginNewMessage() {
   DiscardSpill();
@@ -219,14 +223,14 @@ void JamBase::BeginNewMessage() {
 bool JamBase::StartSpill() {
   std::string name = UniqueTempName(platform::CurrentDirectory());
   if (name.empty()) {
-    status_ = ErrorOr(platform::kDosAccessDenied);
+    status_ = LastFileErrorOr(platform::kDosAccessDenied);
     return false;
   }
   AssignChecked(spill_, name);
   spill_.record_size = 1;
   // Exclusive and private: a name planted in the meantime (a link) is refused.
   platform::IoStatus st = spill_.handle.CreateExclusive(name, 0600);
-  SetLastFileError(st.code());
+  SetLastFileStatus(st.ok() ? Status() : Status(st.code(), CodeTable::kDos, name));
   if (!st.ok()) {
     status_ = st.code();
     return false;
@@ -257,7 +261,7 @@ void JamBase::AppendChar(char c) {
     bool ok = WriteBlockRetry(spill_, text_buf_.get(), kTextBufferSize);
     status_ = LastFileError();
     if (!ok) {
-      spill_error_ = ErrorOr(platform::kDosDiskWriteError);
+      spill_error_ = LastFileErrorOr(platform::kDosDiskWriteError);
       status_ = spill_error_;
       return;
     }
@@ -314,29 +318,29 @@ void JamBase::AppendControlLine(std::string_view s) {
 }
 
 uint16_t JamBase::WriteText(uint64_t text_end) {
-  if (!SeekChecked(text_file_, text_end)) return ErrorOr(platform::kDosDiskWriteError);
+  if (!SeekChecked(text_file_, text_end)) return LastFileErrorOr(platform::kDosDiskWriteError);
   const size_t buffered = text_length_ - spill_start_;
   if (!IsOpen(spill_)) {
     if (buffered > 0 && !WriteBlockRetry(text_file_, text_buf_.get(), buffered)) {
-      return ErrorOr(platform::kDosDiskWriteError);
+      return LastFileErrorOr(platform::kDosDiskWriteError);
     }
     return 0;
   }
   uint16_t result = 0;
   if (buffered > 0 && !WriteBlockRetry(spill_, text_buf_.get(), buffered)) {
-    result = ErrorOr(platform::kDosDiskWriteError);
+    result = LastFileErrorOr(platform::kDosDiskWriteError);
   }
-  if (result == 0 && !SeekChecked(spill_, 0)) result = ErrorOr(platform::kDosDiskReadError);
+  if (result == 0 && !SeekChecked(spill_, 0)) result = LastFileErrorOr(platform::kDosDiskReadError);
   uint64_t copied = 0;
   while (result == 0) {
     size_t got = 0;
     if (!ReadBlockRetry(spill_, text_buf_.get(), kTextBlockSize, &got)) {
-      result = ErrorOr(platform::kDosDiskReadError);
+      result = LastFileErrorOr(platform::kDosDiskReadError);
       break;
     }
     if (got == 0) break;
     if (!WriteBlockRetry(text_file_, text_buf_.get(), got)) {
-      result = ErrorOr(platform::kDosDiskWriteError);
+      result = LastFileErrorOr(platform::kDosDiskWriteError);
       break;
     }
     copied += got;
@@ -345,20 +349,17 @@ uint16_t JamBase::WriteText(uint64_t text_end) {
   if (result == 0 && copied != text_length_) result = platform::kDosDiskReadError;
   std::string name = spill_.name;
   if (!CloseChecked(spill_)) status_ = LastFileError();
-  if (!EraseFile(name)) status_ = ErrorOr(platform::kDosAccessDenied);
+  if (!EraseFile(name)) status_ = LastFileErrorOr(platform::kDosAccessDenied);
   return result;
 }
 
 uint16_t JamBase::SaveMessage() {
-  if (LineUnterminated) {
-    AppendChar('\r');
-    AppendChar('\n');
-  }
-  if (spill_error_ != 0) {
-    // Part of the text was lost on its way to the spill file: store nothing.
-    DiscardSpill();
-    return spill_error_;
-  }
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), kJamLockFailed, area_path_);
+}
+
+// The fixed fields of the new header that do not depend on the area.
+void JamBase::PrepareHeader() {
   std::memcpy(header_.signature, kJamSignature, 4);
   switch (mail_kind_) {
     case kMailLocal: header_.attribute |= kJamAttrTypeLocal; break;
@@ -380,68 +381,123 @@ uint16_t JamBase::SaveMessage() {
                                      static_cast<uint16_t>(piece(date_text_, 3)),
                                      static_cast<uint16_t>(piece(time_text_, 0)),
                                      static_cast<uint16_t>(piece(time_text_, 3)), 0);
+}
 
+// The new message's index record at the end of .jdx.
+uint16_t JamBase::AppendIndexRecord(uint64_t index_records, uint64_t header_size) {
+  JamIndexRecord record;
+  record.to_crc = JamCrc(to_);
+  record.header_offset = static_cast<uint32_t>(header_size);
+  uint8_t bytes[JamIndexRecord::kSize];
+  record.Store(bytes);
+  if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) return 0;
+  return LastFileErrorOr(platform::kDosDiskWriteError);
+}
+
+// The header with its subfields at the end of .jhr.
+uint16_t JamBase::AppendHeader(uint64_t header_size) {
+  if (!to_.empty()) AddSubfield(kJamSfRecipient, to_);
+  if (!from_.empty()) AddSubfield(kJamSfSender, from_);
+  if (!subject_.empty()) {
+    AddSubfield(HasFileReqFlag() ? kJamSfRequestedFile : kJamSfSubject, subject_);
+  }
+  if (!IsZero(dest_)) AddSubfield(kJamSfDestAddr, FormatNetAddress(dest_));
+  if (!IsZero(orig_)) AddSubfield(kJamSfOrigAddr, FormatNetAddress(orig_));
+  header_.Store(header_buf_.get());
+  const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
+  if (SeekChecked(header_file_, header_size) &&
+      WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
+    return 0;
+  }
+  return LastFileErrorOr(platform::kDosDiskWriteError);
+}
+
+// Takes back what a failed save appended, so that no index record points at a
+// header that is not there and the texts stay back to back. Only this object
+// appends while it holds the lock.
+void JamBase::TakeBackSave(const SaveEnds& ends, bool index_written) {
+  if (SeekChecked(text_file_, ends.text_size)) TruncateChecked(text_file_);
+  if (index_written) {
+    if (SeekChecked(index_file_, ends.index_records)) TruncateChecked(index_file_);
+    if (SeekChecked(header_file_, ends.header_size)) TruncateChecked(header_file_);
+  }
+}
+
+// The steps of the lock protocol above JamBase (jam_base.h), in their order.
+uint16_t JamBase::SaveMessageSteps() {
+  if (LineUnterminated) {
+    AppendChar('\r');
+    AppendChar('\n');
+  }
+  if (spill_error_ != 0) {
+    // Part of the text was lost on its way to the spill file: store nothing.
+    DiscardSpill();
+    return spill_error_;
+  }
+  PrepareHeader();
+  return UnderUpdateLock([this] { return SaveLocked(); });
+}
+
+// Takes the update lock (or counts the caller's) with the header-info block
+// read again under it, runs work, and gives the lock back. A lock not had is 5
+// and work does not run; a block that cannot be written back with the release
+// fails what work did: the counters on disk would not count it.
+uint16_t JamBase::UnderUpdateLock(const std::function<uint16_t()>& work) {
   if (!LockArea()) {
     UnlockArea();
     return kJamLockFailed;
   }
+  uint16_t rc = work();
+  if (!UnlockArea() && rc == 0) rc = LastFileErrorOr(platform::kDosDiskWriteError);
+  return rc;
+}
 
-  uint64_t text_size = 0;
-  uint64_t index_records = 0;
-  uint64_t header_size = 0;
+// Under the lock: a dead writer's last index record taken off, the ends of the
+// files, the text, the index record and the header in this order, then the
+// counters (or the failed save taken back).
+uint16_t JamBase::SaveLocked() {
   // The index and header sizes come from the look at the last save, taken
   // under this same lock.
-  uint16_t result = TakeBackUnfinishedSave(&index_records, &header_size);
-  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &text_size);
-  if (!sizes_known && result == 0) result = ErrorOr(platform::kDosDiskReadError);
-  header_.text_offset = static_cast<uint32_t>(text_size);
-  header_.message_number = static_cast<uint32_t>(index_records + BaseNumber());
+  SaveEnds ends;
+  uint16_t result = TakeBackUnfinishedSave(&ends.index_records, &ends.header_size);
+  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &ends.text_size);
+  if (!sizes_known && result == 0) result = LastFileErrorOr(platform::kDosDiskReadError);
+  header_.text_offset = static_cast<uint32_t>(ends.text_size);
+  header_.message_number = static_cast<uint32_t>(ends.index_records + BaseNumber());
   header_.text_length = text_length_;
 
-  if (result == 0) result = WriteText(text_size);
+  // The text, the index record, the header: in this order.
+  if (result == 0) result = WriteText(ends.text_size);
+  const bool text_written = result == 0;
+  if (result == 0) result = AppendIndexRecord(ends.index_records, ends.header_size);
+  const bool index_written = text_written && result == 0;
+  if (result == 0) result = AppendHeader(ends.header_size);
 
-  bool index_written = false;
+  // The counters, or the failed save taken back.
   if (result == 0) {
-    JamIndexRecord record;
-    record.to_crc = JamCrc(to_);
-    record.header_offset = static_cast<uint32_t>(header_size);
-    uint8_t bytes[JamIndexRecord::kSize];
-    record.Store(bytes);
-    if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) {
-      index_written = true;
-    } else {
-      result = ErrorOr(platform::kDosDiskWriteError);
+    const uint32_t active = InfoField(JamHeaderInfo::kActiveMsgsAt);
+    const uint32_t changes = InfoField(JamHeaderInfo::kModCounterAt);
+    SetInfoField(JamHeaderInfo::kActiveMsgsAt, active + 1);
+    SetInfoField(JamHeaderInfo::kModCounterAt, changes + 1);
+    // When this save holds the outermost lock, the block goes back now, still
+    // under the lock (the release then has nothing left to write): a block that
+    // cannot be written takes the message back, so that a failed save leaves
+    // no message the counters do not count.
+    if (lock_count_ == 1) {
+      if (WriteInfoBlock()) {
+        info_on_disk_ = true;
+      } else {
+        result = LastFileErrorOr(platform::kDosDiskWriteError);
+        SetInfoField(JamHeaderInfo::kActiveMsgsAt, active);
+        SetInfoField(JamHeaderInfo::kModCounterAt, changes);
+        // The release writes the block as it was read under the lock, in case
+        // the failed write left part of the new one.
+        TakeBackSave(ends, index_written);
+      }
     }
-  }
-  if (result == 0) {
-    if (!to_.empty()) AddSubfield(kJamSfRecipient, to_);
-    if (!from_.empty()) AddSubfield(kJamSfSender, from_);
-    if (!subject_.empty()) {
-      AddSubfield(HasFileReqFlag() ? kJamSfRequestedFile : kJamSfSubject, subject_);
-    }
-    if (!IsZero(dest_)) AddSubfield(kJamSfDestAddr, FormatNetAddress(dest_));
-    if (!IsZero(orig_)) AddSubfield(kJamSfOrigAddr, FormatNetAddress(orig_));
-    header_.Store(header_buf_.get());
-    const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
-    if (!SeekChecked(header_file_, header_size) ||
-        !WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
-      result = ErrorOr(platform::kDosDiskWriteError);
-    }
-  }
-  if (result == 0) {
-    SetInfoField(JamHeaderInfo::kActiveMsgsAt, InfoField(JamHeaderInfo::kActiveMsgsAt) + 1);
-    SetInfoField(JamHeaderInfo::kModCounterAt, InfoField(JamHeaderInfo::kModCounterAt) + 1);
   } else if (sizes_known) {
-    // Take back what the failed save appended, so that no index record points
-    // at a header that is not there and the texts stay back to back. Only
-    // this object appends while it holds the lock.
-    if (SeekChecked(text_file_, text_size)) TruncateChecked(text_file_);
-    if (index_written) {
-      if (SeekChecked(index_file_, index_records)) TruncateChecked(index_file_);
-      if (SeekChecked(header_file_, header_size)) TruncateChecked(header_file_);
-    }
+    TakeBackSave(ends, index_written);
   }
-  UnlockArea();
   return result;
 }
 

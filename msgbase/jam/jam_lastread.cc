@@ -13,11 +13,6 @@ namespace {
 
 constexpr size_t kRecordsAtOnce = 100;
 
-uint16_t ErrorOr(uint16_t fallback) {
-  uint16_t code = LastFileError();
-  return code != 0 ? code : fallback;
-}
-
 // Finds the record of `user`: its record number in *at and the record in *out.
 // False when there is none (or on a read error, left in *error).
 bool FindUser(SharedFile& f, uint32_t user, uint64_t* at, JamLastReadRecord* out,
@@ -25,13 +20,13 @@ bool FindUser(SharedFile& f, uint32_t user, uint64_t* at, JamLastReadRecord* out
   uint8_t block[kRecordsAtOnce * JamLastReadRecord::kSize];
   uint64_t first = 0;
   if (!SeekChecked(f, 0)) {
-    *error = ErrorOr(platform::kDosDiskReadError);
+    *error = LastFileErrorOr(platform::kDosDiskReadError);
     return false;
   }
   for (;;) {
     size_t got = 0;
     if (!ReadBlockRetry(f, block, kRecordsAtOnce, &got)) {
-      *error = ErrorOr(platform::kDosDiskReadError);
+      *error = LastFileErrorOr(platform::kDosDiskReadError);
       return false;
     }
     for (size_t i = 0; i < got; ++i) {
@@ -53,7 +48,7 @@ bool FindUser(SharedFile& f, uint32_t user, uint64_t* at, JamLastReadRecord* out
 bool JamBase::OpenLastRead(SharedFile& f) {
   if (!AssignChecked(f, FileName(kJamLastReadExt)) ||
       !ResetRetry(f, JamLastReadRecord::kSize, kModeReadWriteDenyNone)) {
-    status_ = ErrorOr(platform::kDosFileNotFound);
+    status_ = LastFileErrorOr(platform::kDosFileNotFound);
     return false;
   }
   return true;
@@ -87,7 +82,7 @@ void JamBase::PutLastReadFor(uint32_t user, uint32_t number) {
     }
     uint64_t records = 0;
     if (!FileSizeChecked(f, &records)) {
-      status_ = ErrorOr(platform::kDosDiskReadError);
+      status_ = LastFileErrorOr(platform::kDosDiskReadError);
       CloseChecked(f);
       return;
     }
@@ -100,7 +95,7 @@ void JamBase::PutLastReadFor(uint32_t user, uint32_t number) {
   uint8_t bytes[JamLastReadRecord::kSize];
   record.Store(bytes);
   if (!SeekChecked(f, at) || !WriteBlockRetry(f, bytes, 1)) {
-    status_ = ErrorOr(platform::kDosDiskWriteError);
+    status_ = LastFileErrorOr(platform::kDosDiskWriteError);
   }
   if (!CloseChecked(f) && status_ == 0) status_ = LastFileError();
 }

@@ -13,18 +13,13 @@
 namespace msgbase {
 namespace {
 
-// The DOS error a failed checked call left, or fallback when it left none.
-uint16_t FileError(uint16_t fallback) {
-  uint16_t e = LastFileError();
-  return e != 0 ? e : fallback;
-}
-
 constexpr uint32_t kIndexGrowth = 100;
 constexpr size_t kIndexChunk = 4096;  // records read or written per call
 
 }  // namespace
 
 SquishBase::SquishBase() {
+  SetCodeTable(CodeTable::kSquish);
   text_.reset(new (std::nothrow) uint8_t[kSquishTextRoom]);
   free_list_.reset(new (std::nothrow) FreeEntry[kSquishFreeListSize]);
   if (!text_ || !free_list_) {
@@ -55,8 +50,8 @@ bool SquishBase::AreaExists() { return FileExists(FileName(".sqd")); }
 
 uint16_t SquishBase::ReadBaseHeader() {
   uint8_t buffer[kSquishBaseHeaderRoom] = {};
-  if (!SeekChecked(data_, 0)) return FileError(platform::kDosDiskReadError);
-  if (!ReadBlockRetry(data_, buffer, header_length_)) return FileError(platform::kDosDiskReadError);
+  if (!SeekChecked(data_, 0)) return LastFileErrorOr(platform::kDosDiskReadError);
+  if (!ReadBlockRetry(data_, buffer, header_length_)) return LastFileErrorOr(platform::kDosDiskReadError);
   LoadSquishBaseHeader(buffer, &header_);
   return 0;
 }
@@ -68,23 +63,29 @@ uint16_t SquishBase::WriteBaseHeader() {
 }
 
 uint16_t SquishBase::OpenArea() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, OpenAreaSteps(), kSquishErrLock, location_);
+}
+
+uint16_t SquishBase::OpenAreaSteps() {
+  const uint8_t mode = read_only_ ? kModeReadDenyNone : kModeReadWriteDenyNone;
   if (!IsOpen(index_file_)) {
     if (!AssignChecked(index_file_, FileName(".sqi")) ||
-        !ResetRetry(index_file_, kSquishIndexRecordSize, kModeReadWriteDenyNone)) {
+        !ResetRetry(index_file_, kSquishIndexRecordSize, mode)) {
       return kSquishErrNoIndexFile;
     }
   }
   uint16_t result = 0;
   if (!IsOpen(data_)) {
     if (!AssignChecked(data_, FileName(".sqd")) ||
-        !ResetRetry(data_, 1, kModeReadWriteDenyNone)) {
-      result = FileError(platform::kDosFileNotFound);
+        !ResetRetry(data_, 1, mode)) {
+      result = LastFileErrorOr(platform::kDosFileNotFound);
     }
   }
   if (result == 0) {
     uint8_t length_bytes[2];
     if (!SeekChecked(data_, 0) || !ReadBlockRetry(data_, length_bytes, 2)) {
-      result = FileError(platform::kDosDiskReadError);
+      result = LastFileErrorOr(platform::kDosDiskReadError);
     } else {
       uint16_t length = GetU16(length_bytes);
       if (length == 0) length = kSquishBaseHeaderSize;
@@ -178,14 +179,20 @@ bool SquishBase::UnlockArea() {
   // another writer's work.
   if (stale_code_ == 0) {
     // The index first: should the program stop between the two writes, an index
-    // one record longer than the count is harmless, a shorter one is not.
+    // one record longer than the count is harmless, a shorter one is not. So
+    // when the index of a new message could not be written, the base header is
+    // not written either: the area stays as a writer that died between the link
+    // and the release leaves it, which the next save takes back.
     rc = SaveIndex();
-    uint16_t h = WriteBaseHeader();
-    if (h != 0) {
-      status_ = h;
-      if (rc == 0) rc = h;
+    if (rc == 0 || !appended_) {
+      uint16_t h = WriteBaseHeader();
+      if (h != 0) {
+        status_ = h;
+        if (rc == 0) rc = h;
+      }
     }
   }
+  appended_ = false;
   UnlockRegion(data_, 0, 1);
   locked_ = false;
   stale_code_ = 0;
@@ -267,7 +274,7 @@ bool SquishBase::ReadIndexRecords() {
     size_t want = std::min<uint32_t>(kIndexChunk, unread - loaded);
     size_t got = 0;
     if (!ReadBlockRetry(index_file_, chunk.get(), want, &got)) {
-      failure = FileError(platform::kDosDiskReadError);
+      failure = LastFileErrorOr(platform::kDosDiskReadError);
       break;
     }
     for (size_t i = 0; i < got; ++i) {
@@ -350,7 +357,7 @@ uint16_t SquishBase::SaveIndex() {
         StoreSquishIndexRecord(IndexAt(at + i), chunk.get() + i * kSquishIndexRecordSize);
       }
       if (!WriteBlockRetry(index_file_, chunk.get(), n)) {
-        status_ = FileError(platform::kDosDiskWriteError);
+        status_ = LastFileErrorOr(platform::kDosDiskWriteError);
         index_dirty_from_ = from;
         return status_;
       }

@@ -42,7 +42,7 @@ constexpr uint16_t kSquishErrHeaderLength = 1001; // base header or frame header
 // The area's files contradict each other (a chain link outside the data file or
 // to a frame that does not link back, a wrong frame id, an index shorter than
 // the message count): nothing was written.
-constexpr uint16_t kSquishErrDamaged = 1002;
+constexpr uint16_t kSquishErrDamaged = 1003;
 
 class SquishBase : public MsgBase {
  public:
@@ -158,6 +158,25 @@ class SquishBase : public MsgBase {
   uint32_t IndexCount() const;
 
  private:
+  // The frames a deletion reads, checks and writes.
+  struct DeletionFrames {
+    SquishFrameHeader frame, prev, next, last_free;
+    bool append = false;  // the free chain has a last frame to follow
+  };
+  uint16_t CheckDeletion(uint32_t offset, DeletionFrames* d);
+  uint16_t Unchain(uint32_t offset, uint32_t at, DeletionFrames* d);
+  uint16_t OntoFreeChain(uint32_t offset, DeletionFrames* d);
+  uint16_t CheckChainEnd(uint32_t count, SquishFrameHeader* last);
+  uint16_t PlaceInFreeFrame(int reuse, uint8_t* bytes, uint32_t needed, SquishFrameHeader& fresh,
+                            uint32_t* offset);
+  uint16_t PlaceAtEnd(uint8_t* bytes, uint32_t needed, SquishFrameHeader& fresh, uint32_t* offset);
+  uint16_t LinkAndCount(uint32_t count, SquishFrameHeader& last, uint32_t offset, bool at_end,
+                        uint32_t needed, const SquishFrameHeader& fresh);
+  // The operations themselves; the overrides above settle LastStatus from them.
+  uint16_t OpenAreaSteps();
+  uint16_t SaveMessageSteps();
+  uint16_t RewriteHeaderSteps();
+  uint16_t DeleteCurrentSteps();
   struct FreeEntry {
     uint32_t offset = 0;  // 0: empty
     uint32_t room = 0;
@@ -220,6 +239,9 @@ class SquishBase : public MsgBase {
   uint16_t frame_header_size_ = kSquishFrameHeaderSize;
   uint64_t data_size_ = 0;  // size of the data file as last seen under the lock
   bool locked_ = false;
+  // A message was appended under the current lock (the base header then counts
+  // a record the index must hold).
+  bool appended_ = false;
   // The base header or the index could not be read afresh under the lock: the
   // object does not know the area as it stands and must not write.
   uint16_t stale_code_ = 0;

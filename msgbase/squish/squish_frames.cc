@@ -14,21 +14,12 @@
 #include "platform/dos_error.h"
 
 namespace msgbase {
-namespace {
-
-uint16_t FileError(uint16_t fallback) {
-  uint16_t e = LastFileError();
-  return e != 0 ? e : fallback;
-}
-
-}  // namespace
-
 uint16_t SquishBase::ReadFrame(uint32_t offset, SquishFrameHeader* f) {
   *f = SquishFrameHeader();
   if (offset < header_length_) return kSquishErrDamaged;
   uint8_t buffer[kSquishFrameHeaderSize];
-  if (!SeekChecked(data_, offset)) return FileError(platform::kDosDiskReadError);
-  if (!ReadBlockRetry(data_, buffer, sizeof buffer)) return FileError(platform::kDosDiskReadError);
+  if (!SeekChecked(data_, offset)) return LastFileErrorOr(platform::kDosDiskReadError);
+  if (!ReadBlockRetry(data_, buffer, sizeof buffer)) return LastFileErrorOr(platform::kDosDiskReadError);
   LoadSquishFrameHeader(buffer, f);
   return 0;
 }
@@ -38,8 +29,8 @@ uint16_t SquishBase::WriteAt(uint64_t offset, const void* data, size_t size) {
     uint16_t fault = write_fault_(offset, size);
     if (fault != 0) return fault;
   }
-  if (!SeekChecked(data_, offset)) return FileError(platform::kDosDiskWriteError);
-  if (!WriteBlockRetry(data_, data, size)) return FileError(platform::kDosDiskWriteError);
+  if (!SeekChecked(data_, offset)) return LastFileErrorOr(platform::kDosDiskWriteError);
+  if (!WriteBlockRetry(data_, data, size)) return LastFileErrorOr(platform::kDosDiskWriteError);
   return 0;
 }
 
@@ -162,6 +153,85 @@ uint16_t SquishBase::DeleteByUniqueId(uint32_t unique_id) {
   return UnderUpdateLock([&] { return DeleteLocked(unique_id); });
 }
 
+// Reads and checks every frame a deletion of the frame at offset will write
+// before anything is written: the frame, its neighbours on the message chain
+// (or the base header's ends), and the last free frame it will follow.
+uint16_t SquishBase::CheckDeletion(uint32_t offset, DeletionFrames* d) {
+  uint16_t rc = CheckedFrame(offset, kSquishFrameMessage, &d->frame);
+  bool ok = rc == 0;
+  if (ok && d->frame.prev != 0) {
+    ok = CheckedFrame(d->frame.prev, kSquishFrameMessage, &d->prev) == 0 && d->prev.next == offset;
+  } else if (ok) {
+    ok = header_.first_frame == offset;
+  }
+  if (ok && d->frame.next != 0) {
+    ok = CheckedFrame(d->frame.next, kSquishFrameMessage, &d->next) == 0 && d->next.prev == offset;
+  } else if (ok) {
+    ok = header_.last_frame == offset;
+  }
+  d->append = header_.first_free != 0 && header_.last_free != 0;
+  if (ok && d->append) {
+    ok = CheckedFrame(header_.last_free, kSquishFrameFree, &d->last_free) == 0 &&
+         d->last_free.next == 0;
+  }
+  if (ok) return 0;
+  return rc != 0 && rc != kSquishErrDamaged ? rc : kSquishErrDamaged;
+}
+
+// Out of the message chain: the neighbours' links (the first put back when the
+// second fails), the base header's ends, and the index record at `at`.
+uint16_t SquishBase::Unchain(uint32_t offset, uint32_t at, DeletionFrames* d) {
+  const SquishFrameHeader& f = d->frame;
+  if (f.prev != 0) {
+    d->prev.next = f.next;
+    const uint16_t rc = WriteFrame(f.prev, d->prev);
+    if (rc != 0) return rc;
+  }
+  if (f.next != 0) {
+    d->next.prev = f.prev;
+    const uint16_t rc = WriteFrame(f.next, d->next);
+    if (rc != 0) {
+      if (f.prev != 0) {
+        d->prev.next = offset;
+        WriteFrame(f.prev, d->prev);
+      }
+      return rc;
+    }
+  }
+  if (f.prev == 0) header_.first_frame = f.next;
+  if (f.next == 0) header_.last_frame = f.prev;
+  const uint32_t count = header_.message_count;
+  std::copy(index_.get() + at + 1, index_.get() + count, index_.get() + at);
+  index_loaded_ = count - 1;
+  header_.message_count = count - 1;
+  if (header_.highest_message > 0) --header_.highest_message;
+  MarkIndexDirty(at);
+  return 0;
+}
+
+// Onto the end of the free chain. Should a write fail here the frame is on no
+// chain at all: wasted room, but nothing points at it.
+uint16_t SquishBase::OntoFreeChain(uint32_t offset, DeletionFrames* d) {
+  SquishFrameHeader& f = d->frame;
+  f.frame_type = kSquishFrameFree;
+  f.next = 0;
+  f.prev = d->append ? header_.last_free : 0;
+  uint16_t rc = WriteFrame(offset, f);
+  if (rc != 0) return rc;
+  if (d->append) {
+    d->last_free.next = offset;
+    rc = WriteFrame(header_.last_free, d->last_free);
+    if (rc != 0) return rc;
+  } else {
+    header_.first_free = offset;
+  }
+  header_.last_free = offset;
+  NoteFreeFrame(offset, f.frame_length);
+  return 0;
+}
+
+// Under the update lock: the message found in the index, every frame to be
+// written checked, then taken out of the message chain and put on the free chain.
 uint16_t SquishBase::DeleteLocked(uint32_t unique_id) {
   if (!index_) {
     status_ = kSquishErrNoIndex;
@@ -173,91 +243,18 @@ uint16_t SquishBase::DeleteLocked(uint32_t unique_id) {
     return kSquishErrDamaged;
   }
   if (!ReadIndexRecords()) return status_;
-  uint32_t count = header_.message_count;
+  const uint32_t count = header_.message_count;
   uint32_t at = 0;
   while (at < count && index_[at].unique_id != unique_id) ++at;
   if (at == count) return 0;  // no such message: nothing to do
-  uint32_t offset = index_[at].frame;
+  const uint32_t offset = index_[at].frame;
 
-  // Check everything that will be written before writing anything.
-  SquishFrameHeader f, prev, next, last_free;
-  uint16_t rc = CheckedFrame(offset, kSquishFrameMessage, &f);
-  bool ok = rc == 0;
-  if (ok && f.prev != 0) {
-    ok = CheckedFrame(f.prev, kSquishFrameMessage, &prev) == 0 && prev.next == offset;
-  } else if (ok) {
-    ok = header_.first_frame == offset;
-  }
-  if (ok && f.next != 0) {
-    ok = CheckedFrame(f.next, kSquishFrameMessage, &next) == 0 && next.prev == offset;
-  } else if (ok) {
-    ok = header_.last_frame == offset;
-  }
-  bool append = header_.first_free != 0 && header_.last_free != 0;
-  if (ok && append) {
-    ok = CheckedFrame(header_.last_free, kSquishFrameFree, &last_free) == 0 && last_free.next == 0;
-  }
-  if (!ok) {
-    status_ = rc != 0 && rc != kSquishErrDamaged ? rc : kSquishErrDamaged;
-    return status_;
-  }
-
-  // Out of the message chain.
-  if (f.prev != 0) {
-    prev.next = f.next;
-    rc = WriteFrame(f.prev, prev);
-    if (rc != 0) {
-      status_ = rc;
-      return rc;
-    }
-  }
-  if (f.next != 0) {
-    next.prev = f.prev;
-    rc = WriteFrame(f.next, next);
-    if (rc != 0) {
-      if (f.prev != 0) {
-        prev.next = offset;
-        WriteFrame(f.prev, prev);
-      }
-      status_ = rc;
-      return rc;
-    }
-  }
-  if (f.prev == 0) header_.first_frame = f.next;
-  if (f.next == 0) header_.last_frame = f.prev;
-  std::copy(index_.get() + at + 1, index_.get() + count, index_.get() + at);
-  index_loaded_ = count - 1;
-  header_.message_count = count - 1;
-  if (header_.highest_message > 0) --header_.highest_message;
-  MarkIndexDirty(at);
-
-  // Onto the end of the free chain. Should a write fail here the frame is on
-  // no chain at all: wasted room, but nothing points at it.
-  f.frame_type = kSquishFrameFree;
-  if (append) {
-    f.next = 0;
-    f.prev = header_.last_free;
-    rc = WriteFrame(offset, f);
-    if (rc == 0) {
-      last_free.next = offset;
-      rc = WriteFrame(header_.last_free, last_free);
-      if (rc == 0) header_.last_free = offset;
-    }
-  } else {
-    f.next = 0;
-    f.prev = 0;
-    rc = WriteFrame(offset, f);
-    if (rc == 0) {
-      header_.first_free = offset;
-      header_.last_free = offset;
-    }
-  }
-  if (rc != 0) {
-    status_ = rc;
-    return rc;
-  }
-  NoteFreeFrame(offset, f.frame_length);
-  return 0;
+  DeletionFrames d;
+  uint16_t rc = CheckDeletion(offset, &d);
+  if (rc == 0) rc = Unchain(offset, at, &d);
+  if (rc == 0) rc = OntoFreeChain(offset, &d);
+  if (rc != 0) status_ = rc;
+  return rc;
 }
 
 }  // namespace msgbase

@@ -69,6 +69,11 @@ void SquishBase::AppendChar(char c) {
 }
 
 uint16_t SquishBase::SaveMessage() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, SaveMessageSteps(), kSquishErrLock, location_);
+}
+
+uint16_t SquishBase::SaveMessageSteps() {
   AppendChar(0);
   BrokenDateTime written = SquishDateFromTexts(date_text_, time_text_);
   ToFixedField(SquishDateText(written, time_text_), SquishMessageHeader::kDateTextSize,
@@ -80,33 +85,109 @@ uint16_t SquishBase::SaveMessage() {
   return UnderUpdateLock([this] { return SaveLocked(); });
 }
 
-uint16_t SquishBase::SaveLocked() {
-  if (stale_code_ != 0) return stale_code_;
-  if (!index_) {
-    status_ = kSquishErrNoIndex;
-    return kSquishErrNoIndex;
-  }
-  const uint32_t count = header_.message_count;
-  if (index_loaded_ < count || count == UINT32_MAX) {
-    status_ = kSquishErrDamaged;
-    return kSquishErrDamaged;
-  }
-  if (!EnsureIndexRoom(count + 1)) {
-    status_ = kSquishErrNoIndex;
-    return kSquishErrNoIndex;
-  }
-
-  // The end of the message chain, which the new frame will be linked behind.
-  SquishFrameHeader last;
+// Room in the in-memory index for the new record, and the end of the message
+// chain that the new frame will be linked behind (in *last).
+uint16_t SquishBase::CheckChainEnd(uint32_t count, SquishFrameHeader* last) {
+  if (!index_) return kSquishErrNoIndex;
+  if (index_loaded_ < count || count == UINT32_MAX) return kSquishErrDamaged;
+  if (!EnsureIndexRoom(count + 1)) return kSquishErrNoIndex;
   if (header_.last_frame != 0) {
-    if (CheckedFrame(header_.last_frame, kSquishFrameMessage, &last) != 0 ||
-        (last.next != 0 && !TakeBackDeadLink(&last))) {
-      status_ = kSquishErrDamaged;
+    if (CheckedFrame(header_.last_frame, kSquishFrameMessage, last) != 0 ||
+        (last->next != 0 && !TakeBackDeadLink(last))) {
       return kSquishErrDamaged;
     }
   } else if (count != 0 || header_.first_frame != 0) {
-    status_ = kSquishErrDamaged;
     return kSquishErrDamaged;
+  }
+  return 0;
+}
+
+// The frame's bytes (frame header, message header, text) into the free frame
+// free_list_[reuse]: the room first, since until the frame leaves the free chain
+// nothing else changes; then its frame header.
+uint16_t SquishBase::PlaceInFreeFrame(int reuse, uint8_t* bytes, uint32_t needed,
+                                      SquishFrameHeader& fresh, uint32_t* offset) {
+  const size_t head = frame_header_size_;
+  *offset = free_list_[reuse].offset;
+  SquishFrameHeader old;
+  uint16_t rc = ReadFrame(*offset, &old);
+  if (rc == 0) rc = WriteAt(static_cast<uint64_t>(*offset) + head, bytes + head, needed);
+  if (rc == 0) rc = UnlinkFreeFrame(*offset, old);
+  if (rc != 0) return rc;
+  free_list_[reuse] = FreeEntry();
+  fresh.frame_length = old.frame_length;
+  StoreSquishFrameHeader(fresh, bytes);
+  // A failure here leaves the frame out of the free chain and on no chain:
+  // wasted, not harmful.
+  return WriteAt(*offset, bytes, kSquishFrameHeaderSize);
+}
+
+// The frame as a new one at the end of the data file. Bytes behind the base
+// header's end of file were left by a writer that died before its release (a
+// frame cut short, or one whose link was taken back): nothing counts them, and
+// no other writer is at work while the lock is held, so they are cut off and the
+// frames stay laid end to end. A write that fails is taken back.
+uint16_t SquishBase::PlaceAtEnd(uint8_t* bytes, uint32_t needed, SquishFrameHeader& fresh,
+                                uint32_t* offset) {
+  const size_t head = frame_header_size_;
+  const uint64_t place = std::max<uint64_t>(header_.end_of_file, header_length_);
+  if (data_size_ > place) {
+    if (!SeekChecked(data_, place) || !TruncateChecked(data_)) return LastFileError();
+    data_size_ = place;
+  }
+  if (place + head + needed > UINT32_MAX) return platform::kDosDiskWriteError;
+  *offset = static_cast<uint32_t>(place);
+  fresh.frame_length = needed;
+  StoreSquishFrameHeader(fresh, bytes);
+  const uint16_t rc = WriteAt(*offset, bytes, head + needed);
+  if (rc != 0) {
+    if (SeekChecked(data_, data_size_)) TruncateChecked(data_);
+    return rc;
+  }
+  data_size_ = std::max<uint64_t>(data_size_, place + head + needed);
+  return 0;
+}
+
+// The link from the old end of the chain comes last: until it is written the
+// frame is on no chain. Then the base header and the index in memory, which the
+// release writes.
+uint16_t SquishBase::LinkAndCount(uint32_t count, SquishFrameHeader& last, uint32_t offset,
+                                  bool at_end, uint32_t needed, const SquishFrameHeader& fresh) {
+  if (header_.last_frame != 0) {
+    last.next = offset;
+    const uint16_t rc = WriteFrame(header_.last_frame, last);
+    if (rc != 0) return rc;
+  } else {
+    header_.first_frame = offset;
+  }
+  header_.last_frame = offset;
+  if (at_end) header_.end_of_file = offset + static_cast<uint32_t>(frame_header_size_) + needed;
+
+  SquishIndexRecord& record = IndexAt(count);
+  record.frame = offset;
+  record.unique_id = header_.next_unique_id;
+  record.hash = SquishHash(FromFixedField(message_.to, SquishMessageHeader::kNameSize - 1));
+  index_loaded_ = count + 1;
+  MarkIndexDirty(count);
+  header_.message_count = count + 1;
+  header_.next_unique_id += 1;
+  header_.highest_message = header_.message_count;
+  frame_ = fresh;
+  loaded_offset_ = offset;
+  loaded_unique_id_ = record.unique_id;
+  return 0;
+}
+
+// Under the update lock: the chain's end checked, the frame placed (a free frame
+// or the end of the file), linked and counted, then the purge to the maximum.
+uint16_t SquishBase::SaveLocked() {
+  if (stale_code_ != 0) return stale_code_;
+  const uint32_t count = header_.message_count;
+  SquishFrameHeader last;
+  uint16_t rc = CheckChainEnd(count, &last);
+  if (rc != 0) {
+    status_ = rc;
+    return rc;
   }
 
   const uint32_t needed = text_count_ + static_cast<uint32_t>(kSquishMessageHeaderSize);
@@ -131,85 +212,17 @@ uint16_t SquishBase::SaveLocked() {
   std::memcpy(bytes.get() + head + kSquishMessageHeaderSize, text_.get(), text_count_);
 
   uint32_t offset = 0;
-  int reuse = ChooseFreeFrame(needed);
-  uint16_t rc = 0;
-  if (reuse >= 0) {
-    offset = free_list_[reuse].offset;
-    SquishFrameHeader old;
-    rc = ReadFrame(offset, &old);
-    // The room first: until the frame leaves the free chain nothing else changes.
-    if (rc == 0) rc = WriteAt(static_cast<uint64_t>(offset) + head, bytes.get() + head, needed);
-    if (rc == 0) rc = UnlinkFreeFrame(offset, old);
-    if (rc != 0) {
-      status_ = rc;
-      return rc;
-    }
-    free_list_[reuse] = FreeEntry();
-    fresh.frame_length = old.frame_length;
-    StoreSquishFrameHeader(fresh, bytes.get());
-    rc = WriteAt(offset, bytes.get(), kSquishFrameHeaderSize);
-    if (rc != 0) {  // out of the free chain, on no chain: wasted, not harmful
-      status_ = rc;
-      return rc;
-    }
-  } else {
-    // A new frame at the end of the file. Bytes behind the base header's end of
-    // file were left by a writer that died before its release (a frame cut
-    // short, or one whose link was taken back above): nothing counts them, and
-    // no other writer is at work while the lock is held, so they are cut off
-    // and the frames stay laid end to end.
-    uint64_t place = std::max<uint64_t>(header_.end_of_file, header_length_);
-    if (data_size_ > place) {
-      if (!SeekChecked(data_, place) || !TruncateChecked(data_)) {
-        status_ = LastFileError();
-        return status_;
-      }
-      data_size_ = place;
-    }
-    if (place + head + needed > UINT32_MAX) {
-      status_ = platform::kDosDiskWriteError;
-      return status_;
-    }
-    offset = static_cast<uint32_t>(place);
-    fresh.frame_length = needed;
-    StoreSquishFrameHeader(fresh, bytes.get());
-    rc = WriteAt(offset, bytes.get(), head + needed);
-    if (rc != 0) {
-      // Take back what part of it reached the file.
-      if (SeekChecked(data_, data_size_)) TruncateChecked(data_);
-      status_ = rc;
-      return rc;
-    }
-    data_size_ = std::max<uint64_t>(data_size_, place + head + needed);
+  const int reuse = ChooseFreeFrame(needed);
+  rc = reuse >= 0 ? PlaceInFreeFrame(reuse, bytes.get(), needed, fresh, &offset)
+                  : PlaceAtEnd(bytes.get(), needed, fresh, &offset);
+  if (rc == 0) {
+    appended_ = true;
+    rc = LinkAndCount(count, last, offset, reuse < 0, needed, fresh);
   }
-
-  // The link from the old end of the chain comes last: until it is written the
-  // frame is on no chain.
-  if (header_.last_frame != 0) {
-    last.next = offset;
-    rc = WriteFrame(header_.last_frame, last);
-    if (rc != 0) {
-      status_ = rc;
-      return rc;
-    }
-  } else {
-    header_.first_frame = offset;
+  if (rc != 0) {
+    status_ = rc;
+    return rc;
   }
-  header_.last_frame = offset;
-  if (reuse < 0) header_.end_of_file = offset + static_cast<uint32_t>(head) + needed;
-
-  SquishIndexRecord& record = IndexAt(count);
-  record.frame = offset;
-  record.unique_id = header_.next_unique_id;
-  record.hash = SquishHash(FromFixedField(message_.to, SquishMessageHeader::kNameSize - 1));
-  index_loaded_ = count + 1;
-  MarkIndexDirty(count);
-  header_.message_count = count + 1;
-  header_.next_unique_id += 1;
-  header_.highest_message = header_.message_count;
-  frame_ = fresh;
-  loaded_offset_ = offset;
-  loaded_unique_id_ = record.unique_id;
 
   PurgeToMaximum();
   current_ = header_.message_count;

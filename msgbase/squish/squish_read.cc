@@ -18,11 +18,6 @@ namespace {
 constexpr uint32_t kNoMessage = 0xFFFFFFFFu;
 constexpr size_t kSearchNameLength = 35;
 
-uint16_t FileError(uint16_t fallback) {
-  uint16_t e = LastFileError();
-  return e != 0 ? e : fallback;
-}
-
 }  // namespace
 
 void SquishBase::ReloadForReading() {
@@ -95,7 +90,7 @@ void SquishBase::LoadHeader() {
   uint8_t buffer[kSquishMessageHeaderSize];
   if (!SeekChecked(data_, static_cast<uint64_t>(loaded_offset_) + frame_header_size_) ||
       !ReadBlockRetry(data_, buffer, sizeof buffer)) {
-    status_ = FileError(platform::kDosDiskReadError);
+    status_ = LastFileErrorOr(platform::kDosDiskReadError);
     return;
   }
   frame_ = f;
@@ -118,7 +113,7 @@ void SquishBase::BeginTextRead() {
     size_t got = 0;
     uint64_t at = static_cast<uint64_t>(loaded_offset_) + frame_header_size_ + kSquishMessageHeaderSize;
     if (!SeekChecked(data_, at) || !ReadBlockRetry(data_, text_.get(), length, &got)) {
-      status_ = FileError(platform::kDosDiskReadError);
+      status_ = LastFileErrorOr(platform::kDosDiskReadError);
       got = 0;
     }
     text_read_ = static_cast<uint32_t>(got);
@@ -210,6 +205,11 @@ void SquishBase::FindToNameNext() {
 bool SquishBase::FindToNameSucceeded() { return CurrentInIndex(); }
 
 uint16_t SquishBase::RewriteHeader() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, RewriteHeaderSteps(), kSquishErrLock, location_);
+}
+
+uint16_t SquishBase::RewriteHeaderSteps() {
   status_ = 0;
   if (frame_.id != kSquishFrameId || loaded_offset_ == kNoMessage) {
     status_ = kSquishErrDamaged;  // no message loaded: nothing to write
@@ -253,6 +253,11 @@ uint16_t SquishBase::RewriteLocked() {
 }
 
 uint16_t SquishBase::DeleteCurrent() {
+  const uint64_t mark = OperationMark();
+  return Settle(mark, DeleteCurrentSteps(), kSquishErrLock, location_);
+}
+
+uint16_t SquishBase::DeleteCurrentSteps() {
   if (frame_.id != kSquishFrameId || loaded_offset_ == kNoMessage) {
     status_ = kSquishErrDamaged;
     return status_;

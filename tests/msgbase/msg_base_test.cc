@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/stub_msg_base.h"
+
 namespace msgbase {
 namespace {
 
-class TextOnlyBase : public MsgBase {
+class TextOnlyBase : public kivo_test::StubMsgBase {
  public:
   explicit TextOnlyBase(std::string text = "", std::vector<uint32_t> numbers = {}, uint32_t highest = 0)
       : text_(std::move(text)), numbers_(std::move(numbers)), highest_(highest) {}
@@ -34,71 +36,6 @@ class TextOnlyBase : public MsgBase {
   uint32_t GetMessageNumber() override { return loaded_; }
 
   std::string appended;
-
-  // Everything else: trivial.
-  void SetAreaPath(std::string_view) override {}
-  uint16_t OpenArea() override { return 0; }
-  uint16_t CloseArea() override { return 0; }
-  uint16_t CreateArea(uint16_t, uint16_t) override { return 0; }
-  bool AreaExists() override { return true; }
-  void PutDestAddr(const NetAddress&) override {}
-  void PutOrigAddr(const NetAddress&) override {}
-  void PutFromName(std::string_view) override {}
-  void PutToName(std::string_view) override {}
-  void PutSubject(std::string_view) override {}
-  void PutReplyTo(uint32_t) override {}
-  void PutFirstReply(uint32_t) override {}
-  void PutDateText(std::string_view) override {}
-  void PutTimeText(std::string_view) override {}
-  void PutLocalFlag(bool) override {}
-  void PutReceivedFlag(bool) override {}
-  void PutPrivateFlag(bool) override {}
-  void PutCrashFlag(bool) override {}
-  void PutKillSentFlag(bool) override {}
-  void PutSentFlag(bool) override {}
-  void PutFileAttachFlag(bool) override {}
-  void PutReceiptReqFlag(bool) override {}
-  void PutAuditReqFlag(bool) override {}
-  void PutIsReceiptFlag(bool) override {}
-  void PutFileReqFlag(bool) override {}
-  uint16_t SaveMessage() override { return 0; }
-  std::string GetFromName() override { return ""; }
-  std::string GetToName() override { return ""; }
-  std::string GetSubject() override { return ""; }
-  std::string GetDateText() override { return ""; }
-  std::string GetTimeText() override { return ""; }
-  uint32_t GetReplyTo() override { return 0; }
-  uint32_t GetFirstReply() override { return 0; }
-  void GetOrigAddr(NetAddress&) override {}
-  void GetDestAddr(NetAddress&) override {}
-  bool HasLocalFlag() override { return false; }
-  bool HasCrashFlag() override { return false; }
-  bool HasKillSentFlag() override { return false; }
-  bool HasSentFlag() override { return false; }
-  bool HasFileAttachFlag() override { return false; }
-  bool HasReceiptReqFlag() override { return false; }
-  bool HasAuditReqFlag() override { return false; }
-  bool HasIsReceiptFlag() override { return false; }
-  bool HasFileReqFlag() override { return false; }
-  bool HasReceivedFlag() override { return false; }
-  bool HasPrivateFlag() override { return false; }
-  bool HasDeletedFlag() override { return false; }
-  bool HasEchoFlag() override { return false; }
-  uint32_t GetCurrentPosition() override { return 0; }
-  void SetCurrentPosition(uint32_t) override {}
-  void BeginTextRead() override {}
-  void BeginNewMessage() override {}
-  void SeekForward() override {}
-  void FindToNameFirst(std::string_view, std::string_view) override {}
-  void FindToNameNext() override {}
-  bool FindToNameSucceeded() override { return false; }
-  void SetMailKind(uint8_t) override {}
-  uint16_t GetSubAreaNumber() override { return 0; }
-  uint16_t RewriteHeader() override { return 0; }
-  uint16_t DeleteCurrent() override { return 0; }
-  uint32_t CountMessages() override { return 0; }
-  uint32_t GetLastReadFor(uint32_t) override { return 0; }
-  void PutLastReadFor(uint32_t, uint32_t) override {}
 
  private:
   std::string text_;

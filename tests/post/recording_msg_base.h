@@ -1,15 +1,17 @@
 // A MsgBase that writes nothing and records every call the posting tool makes,
-// with its argument, in the order made: "PutFromName(John Smith)".
+// with its argument, in the order made: "PutFromName(John Smith)". The calls
+// the posting tool does not make answer as StubMsgBase does.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "msgbase/msg_base.h"
+#include "tests/support/stub_msg_base.h"
 
 namespace kivo_test {
 
-class RecordingMsgBase final : public msgbase::MsgBase {
+class RecordingMsgBase final : public StubMsgBase {
  public:
   RecordingMsgBase(std::vector<std::string>* log, uint16_t save_result)
       : log_(log), save_result_(save_result) {}
@@ -46,53 +48,15 @@ class RecordingMsgBase final : public msgbase::MsgBase {
   void AppendControlLine(std::string_view s) override { Note("AppendControlLine", s); }
   void AppendChar(char c) override { Note("AppendChar", std::string(1, c)); }
   uint16_t SaveMessage() override { Note("SaveMessage"); return save_result_; }
-  char GetTextChar() override { return 0; }
-  bool TextAtEnd() override { return true; }
-  std::string GetFromName() override { return ""; }
-  std::string GetToName() override { return ""; }
-  std::string GetSubject() override { return ""; }
-  std::string GetDateText() override { return ""; }
-  std::string GetTimeText() override { return ""; }
-  uint32_t GetReplyTo() override { return 0; }
-  uint32_t GetFirstReply() override { return 0; }
-  uint32_t GetMessageNumber() override { return 0; }
-  void GetOrigAddr(msgbase::NetAddress& a) override { a = {}; }
-  void GetDestAddr(msgbase::NetAddress& a) override { a = {}; }
-  bool HasLocalFlag() override { return false; }
-  bool HasCrashFlag() override { return false; }
-  bool HasKillSentFlag() override { return false; }
-  bool HasSentFlag() override { return false; }
-  bool HasFileAttachFlag() override { return false; }
-  bool HasReceiptReqFlag() override { return false; }
-  bool HasAuditReqFlag() override { return false; }
-  bool HasIsReceiptFlag() override { return false; }
-  bool HasFileReqFlag() override { return false; }
-  bool HasReceivedFlag() override { return false; }
-  bool HasPrivateFlag() override { return false; }
-  bool HasDeletedFlag() override { return false; }
-  bool HasEchoFlag() override { return false; }
-  uint32_t GetCurrentPosition() override { return 0; }
-  void SetCurrentPosition(uint32_t) override {}
   void LoadHeader() override { Note("LoadHeader"); }
   void BeginTextRead() override { Note("BeginTextRead"); }
   void BeginNewMessage() override { Note("BeginNewMessage"); }
   void SeekFrom(uint32_t) override { Note("SeekFrom"); }
   void SeekForward() override { Note("SeekForward"); }
   void SeekBackward() override { Note("SeekBackward"); }
-  bool SeekSucceeded() override { return false; }
-  void FindToNameFirst(std::string_view, std::string_view) override {}
-  void FindToNameNext() override {}
-  bool FindToNameSucceeded() override { return false; }
-  uint32_t GetHighestNumber() override { return 0; }
   void SetMailKind(uint8_t kind) override { Note("SetMailKind", std::to_string(kind)); }
-  uint16_t GetSubAreaNumber() override { return 0; }
   uint16_t RewriteHeader() override { Note("RewriteHeader"); return 0; }
   uint16_t DeleteCurrent() override { Note("DeleteCurrent"); return 0; }
-  uint32_t CountMessages() override { return 0; }
-  uint32_t GetLastReadFor(uint32_t) override { return 0; }
-  void PutLastReadFor(uint32_t, uint32_t) override {}
-  uint32_t GetTextPosition() override { return 0; }
-  void SetTextPosition(uint32_t) override {}
 
  private:
   static std::string Address(const msgbase::NetAddress& a) {

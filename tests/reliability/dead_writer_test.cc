@@ -175,7 +175,7 @@ TEST_P(DeadWriter, EveryMomentOfASaveIsSurvived) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, DeadWriter, ::testing::Values("hudson", "jam", "squish", "ezycom"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
 
 }  // namespace
 }  // namespace reliability

@@ -105,7 +105,7 @@ TEST_P(FailingDisk, ASaveThatCannotBeWrittenLeavesTheAreaAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, FailingDisk, ::testing::Values("hudson", "jam", "squish", "fido", "ezycom"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
 
 }  // namespace
 }  // namespace reliability

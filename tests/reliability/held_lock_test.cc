@@ -96,7 +96,7 @@ TEST_P(HeldLock, PosterGivesUpUnchangedWhileHeldAndSavesAtOnceWhenTheHolderDies)
 }
 
 INSTANTIATE_TEST_SUITE_P(LockingFormats, HeldLock, ::testing::Values("hudson", "jam", "squish", "ezycom"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
 
 // kivopost while another program holds a JAM area's lock for a long time (a
 // tosser working through a large packet): it waits, and saves once the lock is

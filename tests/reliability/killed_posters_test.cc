@@ -143,7 +143,7 @@ TEST_P(KilledPosters, AreaSurvivesEveryKill) {
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, KilledPosters,
                          ::testing::Values("hudson", "jam", "squish", "fido", "ezycom"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
 
 }  // namespace
 }  // namespace reliability

@@ -148,7 +148,7 @@ TEST_P(MessageConventions, EightPostersAtOnceGetDistinctIncreasingMsgids) {
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, MessageConventions,
                          ::testing::Values("hudson", "jam", "squish", "fido", "ezycom"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& param_info) { return param_info.param; });
 
 }  // namespace
 }  // namespace reliability

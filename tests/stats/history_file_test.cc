@@ -60,10 +60,10 @@ TEST(HistoryFileTest, MissingDaysGoInByDateAndEveryOldLineStays) {
                                       "2026-12-01,1\n",
                                   "h");
   auto day = [](int d, int v) {
-    stats::HistoryDay h;
-    h.day = CalendarDay{2026, 12, d};
-    h.values.fill(v);
-    return h;
+    stats::HistoryDay one;
+    one.day = CalendarDay{2026, 12, d};
+    one.values.fill(v);
+    return one;
   };
   // Days the file has keep their own values; the same new day twice counts once.
   EXPECT_EQ(stats::AddMissingDays(&h, {day(7, 70), day(3, 30), day(2, 20), day(4, 40), day(4, 41), day(6, 60)}), 3u);

@@ -2,6 +2,7 @@
 // way a scheduler would: no shell, a chosen working directory, optional extra
 // environment, standard input from /dev/null, and output captured.
 #pragma once
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -35,5 +36,9 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
             const RunOptions& options = {});
 // Waits for a spawned child; returns its exit code, or -1 when a signal ended it.
 int Wait(pid_t pid);
+
+// Runs fn in a forked child with RLIMIT_FSIZE set to limit bytes (SIGXFSZ
+// ignored); returns fn's result (0..255), or -1 when the child did not exit.
+int RunLimited(long limit, const std::function<int()>& fn);
 
 }  // namespace kivo_test

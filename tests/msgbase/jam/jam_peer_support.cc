@@ -276,4 +276,27 @@ std::vector<uint8_t> BuildPacket(const msgbase::NetAddress& orig, const msgbase:
   return out;
 }
 
+std::string CrashmailPrefs(const std::string& d, const std::string& kind,
+                           const std::string& area_path, const std::string& netmail_path,
+                           const std::string& bad_path, int log_level) {
+  return "SYSOP \"Test Sysop\"\n"
+         "LOGFILE \"" + d + "/crashmail.log\"\n"
+         "LOGLEVEL " + std::to_string(log_level) + "\n"
+         "DUPEFILE \"" + d + "/dupes\" 200\n"
+         "DUPEMODE IGNORE\n"
+         "INBOUND \"" + d + "/inb\"\n"
+         "OUTBOUND \"" + d + "/outb\"\n"
+         "TEMPDIR \"" + d + "/tmp\"\n"
+         "CREATEPKTDIR \"" + d + "/tmp\"\n"
+         "PACKETDIR \"" + d + "/outb\"\n"
+         "STATSFILE \"" + d + "/stats\"\n"
+         "DEFAULTZONE 2\n"
+         "AKA 2:201/3\n"
+         "DOMAIN \"FidoNet\"\n"
+         "NODE 2:201/0.0 \"\" \"\"\n"
+         "NETMAIL \"NETMAIL\" 2:201/3 " + kind + " \"" + netmail_path + "\"\n"
+         "AREA \"BAD\" 2:201/3 " + kind + " \"" + bad_path + "\"\n"
+         "AREA \"KIVO.TEST\" 2:201/3 " + kind + " \"" + area_path + "\"\n";
+}
+
 }  // namespace jam_test

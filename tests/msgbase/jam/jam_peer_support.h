@@ -71,6 +71,14 @@ class LineClient {
   std::string pending_;
 };
 
+// crashmail's settings for a test in dir (its log, dupes, inbound "inb",
+// outbound "outb" and "tmp" there): this node 2:201/3 fed by 2:201/0, the echo
+// area KIVO.TEST at area_path and the NETMAIL and BAD areas at their paths, all
+// of one kind ("JAM" or "MSG").
+std::string CrashmailPrefs(const std::string& dir, const std::string& kind,
+                           const std::string& area_path, const std::string& netmail_path,
+                           const std::string& bad_path, int log_level);
+
 // One message of a mail packet.
 struct PacketMessage {
   std::string area;  // echo area tag; the message starts with "AREA:" and it

@@ -46,25 +46,9 @@ class JamPeerTosserTest : public ::testing::Test {
     { jam_test::OpenJam(base_); }
     const std::string d = dir_.path();
     kivo_test::WriteString(dir_.Sub("prefs"),
-                           "SYSOP \"Test Sysop\"\n"
-                           "LOGFILE \"" + d + "/crashmail.log\"\n"
-                           "LOGLEVEL 5\n"
-                           "DUPEFILE \"" + d + "/dupes\" 200\n"
-                           "DUPEMODE IGNORE\n"
-                           "INBOUND \"" + d + "/inb\"\n"
-                           "OUTBOUND \"" + d + "/outb\"\n"
-                           "TEMPDIR \"" + d + "/tmp\"\n"
-                           "CREATEPKTDIR \"" + d + "/tmp\"\n"
-                           "PACKETDIR \"" + d + "/outb\"\n"
-                           "STATSFILE \"" + d + "/stats\"\n"
-                           "DEFAULTZONE 2\n"
-                           "AKA 2:201/3\n"
-                           "DOMAIN \"FidoNet\"\n"
-                           "NODE 2:201/0.0 \"\" \"\"\n"
-                           "NETMAIL \"NETMAIL\" 2:201/3 JAM \"" + d + "/area/netmail\"\n"
-                           "AREA \"BAD\" 2:201/3 JAM \"" + d + "/area/bad\"\n"
-                           "AREA \"KIVO.TEST\" 2:201/3 JAM \"" + base_ + "\"\n"
-                           "EXPORT 2:201/0\n");
+                           jam_test::CrashmailPrefs(d, "JAM", base_, d + "/area/netmail",
+                                                    d + "/area/bad", 5) +
+                               "EXPORT 2:201/0\n");
     probe_ = ::open((base_ + ".jhr").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(probe_, 0);
   }

@@ -60,8 +60,4 @@ uint16_t Post(msgbase::MsgBase& base, const PostSpec& spec);
 // The bytes of the four files of an area, to tell whether anything changed.
 std::vector<std::vector<uint8_t>> AreaFiles(const std::string& base);
 
-// Runs fn in a forked child with RLIMIT_FSIZE set to limit bytes (SIGXFSZ
-// ignored); returns fn's result (0..255), or -1 when the child did not exit.
-int RunLimited(long limit, const std::function<int()>& fn);
-
 }  // namespace jam_test

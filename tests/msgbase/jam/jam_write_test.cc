@@ -14,6 +14,7 @@
 #include "msgbase/jam/jam_crc.h"
 #include "msgbase/jam/jam_time.h"
 #include "platform/file.h"
+#include "tests/support/run_program.h"
 #include "tests/msgbase/jam/jam_checker.h"
 #include "tests/msgbase/jam/jam_test_util.h"
 #include "tests/support/temp_dir.h"
@@ -543,7 +544,7 @@ TEST_F(JamWriteTest, FailedWritesStoreNothing) {
     }
     const auto before = AreaFiles(base);
     const long limit = static_cast<long>(before[0].size()) + c.limit_over_header_file;
-    const int code = jam_test::RunLimited(limit, [&] {
+    const int code = kivo_test::RunLimited(limit, [&] {
       auto jam = jam_test::MakeJam(base);
       if (jam->OpenArea() != 0) return 1;
       PostSpec spec;

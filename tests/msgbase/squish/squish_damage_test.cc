@@ -197,9 +197,9 @@ TEST_P(SquishDamageTest, ReadingEndsAndPostingFailsCleanlyOrLeavesTheOldMessages
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SquishDamageTest, ::testing::Range<size_t>(0, Cases().size()),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
+                         [](const ::testing::TestParamInfo<size_t>& case_info) {
                            std::string name;
-                           for (const char* p = Cases()[info.param].name; *p; ++p) {
+                           for (const char* p = Cases()[case_info.param].name; *p; ++p) {
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            }
                            return name;

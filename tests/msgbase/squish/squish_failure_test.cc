@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/squish/squish_base.h"
+#include "tests/support/run_program.h"
 #include "tests/msgbase/squish/squish_checker.h"
 #include "tests/msgbase/squish/squish_test_util.h"
 #include "tests/support/temp_dir.h"
@@ -50,7 +51,7 @@ TEST_F(SquishFailureTest, FileSizeLimitOnTheDataFileIsReportedAndTakenBack) {
   const long size = static_cast<long>(before[0].size());
   // At the limit, and with room for part of the frame (that part is cut off again).
   for (long limit : {size, size + 100}) {
-    int rc = RunLimited(limit, [this] { return PostOnce(base_, TextOf(500)) == kWriteError ? 0 : 1; });
+    int rc = kivo_test::RunLimited(limit, [this] { return PostOnce(base_, TextOf(500)) == kWriteError ? 0 : 1; });
     EXPECT_EQ(rc, 0) << "limit " << limit;
     EXPECT_EQ(AreaFiles(base_), before) << "limit " << limit;
   }

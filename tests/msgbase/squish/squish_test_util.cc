@@ -114,18 +114,4 @@ std::vector<std::vector<uint8_t>> AreaFiles(const std::string& base) {
           kivo_test::ReadBytes(base + ".sql")};
 }
 
-int RunLimited(long limit, const std::function<int()>& fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    struct rlimit rl;
-    rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limit);
-    ::setrlimit(RLIMIT_FSIZE, &rl);
-    ::signal(SIGXFSZ, SIG_IGN);
-    _exit(fn() & 0xFF);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 }  // namespace squish_test

@@ -58,8 +58,4 @@ void WriteU16At(const std::string& path, uint64_t offset, uint16_t value);
 // The bytes of the three files of an area, to tell whether anything changed.
 std::vector<std::vector<uint8_t>> AreaFiles(const std::string& base);
 
-// Runs fn in a forked child with RLIMIT_FSIZE set to limit bytes (SIGXFSZ
-// ignored); returns fn's result (0..255), or -1 when the child did not exit.
-int RunLimited(long limit, const std::function<int()>& fn);
-
 }  // namespace squish_test

@@ -73,9 +73,9 @@ class HistoryPictureRenderTest : public ::testing::Test {
     in_dir.cwd = dir_.path();
     for (const char* form : {"--svg", "--html"}) {
       const std::string file = std::string("history.") + (form[2] == 's' ? "svg" : "html");
-      kivo_test::RunResult r = kivo_test::Run(kivo_test::BinPath("kivo"), {form, file}, in_dir);
-      ASSERT_EQ(r.exit_code, 0) << r.err;
-      ASSERT_EQ(r.err, "");
+      kivo_test::RunResult run = kivo_test::Run(kivo_test::BinPath("kivo"), {form, file}, in_dir);
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      ASSERT_EQ(run.err, "");
     }
   }
 

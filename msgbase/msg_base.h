@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include "msgbase/file_status.h"
 #include "msgbase/net_address.h"
 #include "msgbase/status.h"
 
@@ -42,7 +43,10 @@ namespace msgbase {
 
 enum MailKind : uint8_t { kMailLocal = 0, kMailEcho = 1, kMailNet = 2 };
 
-class MsgBase {
+// An area keeps the status of its last shared file operation (FileStatusKeeper:
+// Check, LastFileError); its formats pass every operation of shared_file.h
+// through it.
+class MsgBase : public FileStatusKeeper {
  public:
   MsgBase() = default;
   MsgBase(const MsgBase&) = delete;
@@ -167,13 +171,13 @@ class MsgBase {
  protected:
   // The table of the format's own codes (set by the format's constructor).
   void SetCodeTable(CodeTable table) { code_table_ = table; }
-  // Sets LastStatus from the result of an operation that began at mark
-  // (OperationMark()) and returns code unchanged. 0 is ok. A lock call that
-  // failed since the mark, under a code of lock_code, gives the lock's status;
-  // a file another program held through every attempt (a deny-write open) is
-  // 33 with that file; else the last checked file operation that failed since
-  // the mark gives its status (the DOS error that caused the code, with its
-  // file); else the code is the format's own, with the area's path.
+  // Sets LastStatus from the result of an operation that began at mark and
+  // returns code unchanged. 0 is ok. A lock call that failed since the mark,
+  // under a code of lock_code, gives the lock's status; a file another program
+  // held through every attempt (a deny-write open) is 33 with that file; else
+  // the last checked file operation that failed since the mark gives its status
+  // (the DOS error that caused the code, with its file); else the code is the
+  // format's own, with the area's path.
   uint16_t Settle(uint64_t mark, uint16_t code, uint16_t lock_code, std::string_view area);
 
   // The shared state of the text cursor: the last line returned by GetTextLine

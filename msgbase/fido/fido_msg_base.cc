@@ -34,6 +34,7 @@ constexpr unsigned kTemporaryMode = 0600;
 FidoMsgBase::FidoMsgBase() : file_(new (std::nothrow) BufferedFile(kFidoWindowSize)) {
   SetCodeTable(CodeTable::kFido);
   if (!file_ || !file_->ok() || !numbers_.ok()) constructed_ok_ = false;
+  if (file_) file_->Forward(this);
 }
 
 FidoMsgBase::~FidoMsgBase() {
@@ -312,7 +313,7 @@ uint16_t FidoMsgBase::SaveMessageSteps() {
   // A message left at 0600 would be one a tosser of another user cannot read.
   const platform::IoStatus mode = platform::SetSharedFileMode(temp_name_);
   if (!mode.ok()) {
-    SetLastFileStatus(Status(mode.code(), CodeTable::kDos, temp_name_));
+    Check(Status(mode.code(), CodeTable::kDos, temp_name_));
     DropTemporary();
     return mode.code();
   }
@@ -325,7 +326,7 @@ uint16_t FidoMsgBase::SaveMessageSteps() {
   uint16_t code = RenameIntoPlace(&n);
   current_ = n;
   if (code != 0) {
-    SetLastFileStatus(Status(code, CodeTable::kDos, MessagePath(n)));
+    Check(Status(code, CodeTable::kDos, MessagePath(n)));
     DropTemporary();
     return code;
   }

@@ -70,24 +70,24 @@ void HudsonBase::SetAreaPath(std::string_view path) {
   board_ = TextToNumber(path.substr(0, std::min<size_t>(3, path.size())));
   directory_ = std::string(path.size() > 3 ? path.substr(3) : std::string_view());
   AddBackslash(directory_);
-  AssignChecked(info_, HudsonFileName(directory_, kInfoName));
-  AssignChecked(text_file_, HudsonFileName(directory_, kTextName));
-  AssignChecked(header_file_, HudsonFileName(directory_, kHeaderName));
-  AssignChecked(to_index_, HudsonFileName(directory_, kToIndexName));
-  AssignChecked(index_, HudsonFileName(directory_, kIndexName));
+  Check(AssignChecked(info_, HudsonFileName(directory_, kInfoName)));
+  Check(AssignChecked(text_file_, HudsonFileName(directory_, kTextName)));
+  Check(AssignChecked(header_file_, HudsonFileName(directory_, kHeaderName)));
+  Check(AssignChecked(to_index_, HudsonFileName(directory_, kToIndexName)));
+  Check(AssignChecked(index_, HudsonFileName(directory_, kIndexName)));
 }
 
-uint16_t HudsonBase::TakeLockByte() { return LockRegionRetry(info_, kLockOffset, kLockLength); }
+uint16_t HudsonBase::TakeLockByte() { return CheckLock(LockRegionRetry(info_, kLockOffset, kLockLength)); }
 
-void HudsonBase::ReleaseLockByte() { UnlockRegion(info_, kLockOffset, kLockLength); }
+void HudsonBase::ReleaseLockByte() { CheckLock(UnlockRegion(info_, kLockOffset, kLockLength)); }
 
 // The size check once more, while no writer of the base is between two records.
 uint16_t HudsonBase::RecheckUnderLock() {
   SharedFile info;
-  AssignChecked(info, info_.name);
-  if (!ResetRetry(info, kInfoSize, kModeReadWriteDenyNone)) return kHudsonInconsistent;
+  Check(AssignChecked(info, info_.name));
+  if (!Check(ResetRetry(info, kInfoSize, kModeReadWriteDenyNone))) return kHudsonInconsistent;
   uint16_t result = kHudsonInconsistent;
-  if (LockRegionRetry(info, kLockOffset, kLockLength) == 0) {
+  if (CheckLock(LockRegionRetry(info, kLockOffset, kLockLength)) == 0) {
     // Still failing under the lock: a writer died between two records.
     // Counters that could not be written leave the base as the dead writer left
     // it: the open fails rather than going on from counters that miss messages.
@@ -97,12 +97,12 @@ uint16_t HudsonBase::RecheckUnderLock() {
       if (ReadCounters() && TakeBackUnfinishedSave(&counted_more) == 0 && counted_more) {
         counters_written = WriteCounters();
       }
-      for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) CloseChecked(*f);
+      for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) Check(CloseChecked(*f));
     }
     if (counters_written && CheckHudsonFiles(directory_) == 0) result = 0;
-    UnlockRegion(info, kLockOffset, kLockLength);
+    CheckLock(UnlockRegion(info, kLockOffset, kLockLength));
   }
-  CloseChecked(info);
+  Check(CloseChecked(info));
   return result;
 }
 
@@ -134,10 +134,10 @@ uint16_t HudsonBase::OpenFiles() {
                {&header_file_, kHeaderSize},
                {&info_, kInfoSize}};
   for (const auto& f : files) {
-    if (!ResetRetry(*f.file, f.record_size, kModeReadWriteDenyNone)) result = LastFileError();
+    if (!Check(ResetRetry(*f.file, f.record_size, kModeReadWriteDenyNone))) result = LastFileError();
   }
   if (result != 0) {
-    for (const auto& f : files) CloseChecked(*f.file);
+    for (const auto& f : files) Check(CloseChecked(*f.file));
   }
   return result;
 }
@@ -173,7 +173,7 @@ uint16_t HudsonBase::CloseArea() {
   // its counters written, so the records it saved are counted.
   if (locked_ && !UnlockArea()) result = kHudsonLockFailed;
   for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
-    if (!CloseChecked(*f) && result == 0) result = LastFileError();
+    if (!Check(CloseChecked(*f)) && result == 0) result = LastFileError();
   }
   open_ = false;
   return result;
@@ -185,7 +185,7 @@ bool HudsonBase::AreaExists() { return CheckHudsonFiles(directory_) != 1; }
 
 bool HudsonBase::ReadCounters() {
   uint8_t record[kInfoSize];
-  if (!SeekChecked(info_, 0) || !ReadBlockRetry(info_, record, 1)) return false;
+  if (!Check(SeekChecked(info_, 0)) || !Check(ReadBlockRetry(info_, record, 1))) return false;
   DecodeInfo(record, &counters_);
   return true;
 }
@@ -193,7 +193,7 @@ bool HudsonBase::ReadCounters() {
 bool HudsonBase::WriteCounters() {
   uint8_t record[kInfoSize];
   EncodeInfo(counters_, record);
-  return SeekChecked(info_, 0) && WriteBlockRetry(info_, record, 1);
+  return Check(SeekChecked(info_, 0)) && Check(WriteBlockRetry(info_, record, 1));
 }
 
 bool HudsonBase::LockArea() {
@@ -211,7 +211,7 @@ bool HudsonBase::LockArea() {
 bool HudsonBase::UnlockArea() {
   if (!locked_) return true;
   bool ok = WriteCounters();
-  if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) ok = false;
+  if (CheckLock(UnlockRegion(info_, kLockOffset, kLockLength)) != 0) ok = false;
   locked_ = false;
   return ok;
 }
@@ -323,7 +323,7 @@ void HudsonBase::AppendChar(char c) {
 uint16_t HudsonBase::SeekHudsonEnds() {
   for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_}) {
     uint64_t records = 0;
-    if (!FileSizeChecked(*f, &records) || !SeekChecked(*f, records)) return LastFileError();
+    if (!Check(FileSizeChecked(*f, &records)) || !Check(SeekChecked(*f, records))) return LastFileError();
   }
   return 0;
 }
@@ -331,25 +331,25 @@ uint16_t HudsonBase::SeekHudsonEnds() {
 uint16_t HudsonBase::AppendExportEntry(const char* list_name, uint16_t record_number,
                                        int64_t* old_size) {
   SharedFile list;
-  AssignChecked(list, HudsonFileName(directory_, list_name));
+  Check(AssignChecked(list, HudsonFileName(directory_, list_name)));
   *old_size = -1;
-  if (!ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone)) {
-    if (!CreateNewChecked(list, kExportEntrySize) &&
-        !ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone)) {
+  if (!Check(ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone))) {
+    if (!Check(CreateNewChecked(list, kExportEntrySize)) &&
+        !Check(ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone))) {
       return LastFileError();
     }
   }
   uint64_t entries = 0;
   uint8_t entry[kExportEntrySize];
   PutU16(entry, record_number);
-  bool ok = FileSizeChecked(list, &entries);
+  bool ok = Check(FileSizeChecked(list, &entries));
   if (ok) *old_size = static_cast<int64_t>(entries);
-  ok = ok && SeekChecked(list, entries) && WriteBlockRetry(list, entry, 1);
+  ok = ok && Check(SeekChecked(list, entries)) && Check(WriteBlockRetry(list, entry, 1));
   uint16_t result = ok ? 0 : LastFileError();
-  if (!ok && *old_size >= 0 && SeekChecked(list, static_cast<uint64_t>(*old_size))) {
-    TruncateChecked(list);
+  if (!ok && *old_size >= 0 && Check(SeekChecked(list, static_cast<uint64_t>(*old_size)))) {
+    Check(TruncateChecked(list));
   }
-  if (!CloseChecked(list) && result == 0) result = LastFileError();
+  if (!Check(CloseChecked(list)) && result == 0) result = LastFileError();
   return result;
 }
 
@@ -359,7 +359,7 @@ void HudsonBase::RollBack(const uint64_t old_sizes[4]) {
   SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
   uint16_t keep = LastFileError();
   for (int i = 0; i < 4; ++i) {
-    if (SeekChecked(*files[i], old_sizes[i])) TruncateChecked(*files[i]);
+    if (Check(SeekChecked(*files[i], old_sizes[i]))) Check(TruncateChecked(*files[i]));
   }
   SetLastFileError(keep);
 }
@@ -394,7 +394,7 @@ uint16_t HudsonBase::FindEnds(const InfoRecord& counters, uint64_t old_sizes[4])
   uint16_t result = SeekHudsonEnds();
   SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
   for (int i = 0; i < 4 && result == 0; ++i) {
-    if (!FilePosChecked(*files[i], &old_sizes[i])) result = LastFileError();
+    if (!Check(FilePosChecked(*files[i], &old_sizes[i]))) result = LastFileError();
   }
   if (result == 0 && old_sizes[2] > kHudsonMaxTextBlocks) result = kHudsonTextFull;
   // Message numbers are 16-bit: the number after 65535 would be 0.
@@ -416,14 +416,14 @@ uint16_t HudsonBase::AppendRecords(InfoRecord& counters, const uint64_t old_size
     uint16_t& count = counters.board_count[header_.board - 1];
     count = static_cast<uint16_t>(count + 1);
   }
-  if (!WriteBlockRetry(text_file_, text_.get(), header_.block_count)) return LastFileError();
+  if (!Check(WriteBlockRetry(text_file_, text_.get(), header_.block_count))) return LastFileError();
   uint8_t header_record[kHeaderSize];
   EncodeHeader(header_, header_record);
-  if (!WriteBlockRetry(header_file_, header_record, 1)) return LastFileError();
-  if (!WriteBlockRetry(to_index_, header_.to_name.data(), 1)) return LastFileError();
+  if (!Check(WriteBlockRetry(header_file_, header_record, 1))) return LastFileError();
+  if (!Check(WriteBlockRetry(to_index_, header_.to_name.data(), 1))) return LastFileError();
   uint8_t index_record[kIndexSize];
   EncodeIndex(IndexRecord{header_.number, header_.board}, index_record);
-  if (!WriteBlockRetry(index_, index_record, 1)) return LastFileError();
+  if (!Check(WriteBlockRetry(index_, index_record, 1))) return LastFileError();
   if (echo_ && (mail_kind_ == kMailEcho || mail_kind_ == kMailNet)) {
     int64_t list_size = -1;
     *export_list = mail_kind_ == kMailEcho ? kEchoMailName : kNetMailName;
@@ -444,7 +444,7 @@ uint16_t HudsonBase::WriteCountersAndRelease(const InfoRecord& before, const uin
     if (export_list != nullptr) TrimExportList(export_list, new_record);
     result = kHudsonLockFailed;
   }
-  if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) result = kHudsonLockFailed;
+  if (CheckLock(UnlockRegion(info_, kLockOffset, kLockLength)) != 0) result = kHudsonLockFailed;
   locked_ = false;
   return result;
 }
@@ -455,7 +455,7 @@ uint16_t HudsonBase::WriteCountersAndRelease(const InfoRecord& before, const uin
 uint16_t HudsonBase::CommitFiles() {
   uint16_t result = 0;
   for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
-    if (!CommitChecked(*f) && result == 0) result = LastFileError();
+    if (!Check(CommitChecked(*f)) && result == 0) result = LastFileError();
   }
   return result;
 }

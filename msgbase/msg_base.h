@@ -27,9 +27,18 @@
 // (Squish's true included). A lock another program holds through every attempt
 // is the format's 5 from SaveMessage, with LastStatus() 33 (busy()); a lock call
 // or a read under the lock that fails is the same 5 with LastStatus() naming the
-// failure and its file. Every save has the same shape: take the lock (or find it
-// held by the caller), do the numbered steps of the format's lock protocol, and
-// give the lock back, its result counted in the save's.
+// failure and its file. Every save of a format with a lock has the same shape:
+// one helper takes the lock (or finds it held by the caller), runs a step
+// function with the numbered steps of the format's lock protocol, and gives the
+// lock back, a failed give-back failing the save:
+//
+//   Hudson  UnderUpdateLock  save, delete (the counters written back on release)
+//   JAM     UnderUpdateLock  save, header rewrite, delete
+//   Squish  UnderUpdateLock  save, header rewrite, delete
+//   Ezycom  UnderTextFileHold  save (the close of the text file gives it back)
+//   Fido    no lock: a message is written under a private temporary name,
+//           flushed, and published by a rename that never replaces a file; a
+//           writer that finds its number taken tries the next one.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 // EzycomBase: building a new message in memory and saving it into the board
 // (the order of the writes is the lock protocol of ezycom_base.h).
 #include <cstring>
+#include <functional>
 
 #include "msgbase/ezycom/ezycom_base.h"
 #include "msgbase/ezycom/ezycom_fast_index.h"
@@ -77,11 +78,25 @@ uint16_t EzycomBase::SaveMessageSteps() {
     error_ = platform::kDosInvalidHandle;
     return error_;
   }
-  if (!Check(ResetRetry(text_write_file_, 1, platform::kOpenReadWriteDenyWrite))) {
-    error_ = platform::kDosAccessDenied;
-    return error_;
-  }
+  error_ = UnderTextFileHold([this] { return SaveHeld(); });
+  return error_;
+}
 
+// The board's lock, taken and given back around work: its text file opened
+// deny-write (a hold that stays refused, or a failed open, is 5; work does not
+// run), then closed after work, also after a failed step. A close that fails
+// fails what work did.
+uint16_t EzycomBase::UnderTextFileHold(const std::function<uint16_t()>& work) {
+  if (!Check(ResetRetry(text_write_file_, 1, platform::kOpenReadWriteDenyWrite))) {
+    return platform::kDosAccessDenied;
+  }
+  uint16_t result = work();
+  if (!Check(CloseChecked(text_write_file_)) && result == 0) result = LastFileError();
+  return result;
+}
+
+// Steps 1 to 3 of the lock protocol, while the text file is held.
+uint16_t EzycomBase::SaveHeld() {
   error_ = 0;
   uint64_t text_end = 0;
   bool text_end_known = false;
@@ -132,8 +147,6 @@ uint16_t EzycomBase::SaveMessageSteps() {
     if (HasEchoFlag()) SetEzycomExportFlag(*this, area_.root, area_.board);
     CountEzycomMessage(*this, area_.root, area_.board);
   }
-  // Closing releases the deny-write hold, also after a failed step.
-  if (!Check(CloseChecked(text_write_file_)) && error_ == 0) error_ = LastFileError();
   return error_;
 }
 

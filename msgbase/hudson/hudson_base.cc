@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "msgbase/hudson/hudson_files.h"
@@ -432,16 +433,24 @@ uint16_t HudsonBase::AppendRecords(InfoRecord& counters, const uint64_t old_size
   return 0;
 }
 
-// Step 4, when this save took the lock: the counters written back, then the
-// lock released. Counters that do not reach the disk take the records back
-// while the lock is still held.
-uint16_t HudsonBase::WriteCountersAndRelease(const InfoRecord& before, const uint64_t old_sizes[4],
-                                             uint16_t new_record, const char* export_list) {
-  uint16_t result = 0;
+// Step 1 and step 4 around work: the lock taken with the counters read again
+// (unless the caller holds it, who then writes them back with UnlockArea),
+// work run, and, when this call took the lock, the counters written back and
+// the lock given back. Work that fails is released without the counters.
+// Counters that do not reach the disk run take_back while the lock is still
+// held, and fail the call, as does a release that fails.
+uint16_t HudsonBase::UnderUpdateLock(const std::function<uint16_t()>& work,
+                                     const std::function<void()>& take_back) {
+  if (locked_) return work();
+  if (!LockArea()) return kHudsonLockFailed;
+  uint16_t result = work();
+  if (result != 0) {
+    ReleaseLockByte();
+    locked_ = false;
+    return result;
+  }
   if (!WriteCounters()) {
-    counters_ = before;
-    RollBack(old_sizes);
-    if (export_list != nullptr) TrimExportList(export_list, new_record);
+    if (take_back) take_back();
     result = kHudsonLockFailed;
   }
   if (CheckLock(UnlockRegion(info_, kLockOffset, kLockLength)) != 0) result = kHudsonLockFailed;
@@ -468,34 +477,33 @@ uint16_t HudsonBase::SaveMessageSteps() {
   Block(block_)[0] = static_cast<uint8_t>(position_);
   PrepareHeader();
 
-  // Step 1: the lock, with the counters read again (unless the caller holds it).
-  bool took_lock = false;
-  if (!locked_) {
-    if (!LockArea()) return kHudsonLockFailed;
-    took_lock = true;
-  }
-
   uint64_t old_sizes[4] = {0, 0, 0, 0};  // msgidx, msgtoidx, msgtxt, msghdr in records
   uint16_t new_record = 0;
   const char* export_list = nullptr;
-  bool counted_more = false;  // written with this save's counters
-  uint16_t result = TakeBackUnfinishedSave(&counted_more);
-  InfoRecord counters = counters_;
-  if (result == 0) result = FindEnds(counters, old_sizes);
-  const bool wrote = result == 0;
-  if (result == 0) result = AppendRecords(counters, old_sizes, &new_record, &export_list);
-
-  if (result == 0) {
-    const InfoRecord before = counters_;
-    counters_ = counters;
-    if (took_lock) result = WriteCountersAndRelease(before, old_sizes, new_record, export_list);
-  } else {
-    if (wrote) RollBack(old_sizes);
-    if (took_lock) {
-      ReleaseLockByte();
-      locked_ = false;
+  InfoRecord before;
+  // Steps 2 and 3 under the lock; a failed write cuts every file back.
+  auto append = [&]() -> uint16_t {
+    bool counted_more = false;  // written with this save's counters
+    uint16_t result = TakeBackUnfinishedSave(&counted_more);
+    InfoRecord counters = counters_;
+    if (result == 0) result = FindEnds(counters, old_sizes);
+    const bool wrote = result == 0;
+    if (result == 0) result = AppendRecords(counters, old_sizes, &new_record, &export_list);
+    if (result != 0) {
+      if (wrote) RollBack(old_sizes);
+      return result;
     }
-  }
+    before = counters_;
+    counters_ = counters;
+    return 0;
+  };
+  // Counters that did not reach the disk: the records taken back as well.
+  auto take_back = [&] {
+    counters_ = before;
+    RollBack(old_sizes);
+    if (export_list != nullptr) TrimExportList(export_list, new_record);
+  };
+  uint16_t result = UnderUpdateLock(append, take_back);
   if (result == 0) result = CommitFiles();
   current_ = new_record;
   return result;

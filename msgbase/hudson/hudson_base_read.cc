@@ -302,34 +302,23 @@ uint16_t HudsonBase::DeleteCurrent() {
 
 uint16_t HudsonBase::DeleteCurrentSteps() {
   if (!open_) return platform::kDosInvalidHandle;
-  bool took_lock = false;
-  if (!locked_) {
-    if (!LockArea()) return kHudsonLockFailed;
-    took_lock = true;
-  }
-  // The header as it is on disk now: another program may have deleted it.
-  LoadHeader();
-  uint16_t result = read_error_;
-  bool was_deleted = header_.attributes & kAttrDeleted;
-  if (result == 0) {
-    header_.attributes |= kAttrDeleted;
-    result = WriteCurrentRecords();
-  }
-  if (result == 0 && !was_deleted) {
-    if (counters_.total > 0) --counters_.total;
-    if (header_.board >= 1 && header_.board <= kBoards && counters_.board_count[header_.board - 1] > 0) {
-      --counters_.board_count[header_.board - 1];
-    }
-  }
-  if (took_lock) {
+  return UnderUpdateLock([this]() -> uint16_t {
+    // The header as it is on disk now: another program may have deleted it.
+    LoadHeader();
+    uint16_t result = read_error_;
+    bool was_deleted = header_.attributes & kAttrDeleted;
     if (result == 0) {
-      if (!UnlockArea()) result = kHudsonLockFailed;
-    } else {
-      CheckLock(UnlockRegion(info_, kLockOffset, kLockLength));
-      locked_ = false;
+      header_.attributes |= kAttrDeleted;
+      result = WriteCurrentRecords();
     }
-  }
-  return result;
+    if (result == 0 && !was_deleted) {
+      if (counters_.total > 0) --counters_.total;
+      if (header_.board >= 1 && header_.board <= kBoards && counters_.board_count[header_.board - 1] > 0) {
+        --counters_.board_count[header_.board - 1];
+      }
+    }
+    return result;
+  });
 }
 
 // ---- Counts and last-read records ----

@@ -8,6 +8,8 @@
 //   bench_setup area LETTER DIR             an empty area ready for kivopost;
 //                                           prints its AreaId
 //   bench_setup count LETTER DIR            prints the messages the area holds
+//   bench_setup fill LETTER DIR COUNT BYTES a new area of COUNT reports of about
+//                                           BYTES bytes each; prints its AreaId
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +25,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_setup texts DIR COUNT BYTES | packet FILE COUNT BYTES TAG |\n"
-               "       area LETTER DIR | count LETTER DIR\n");
+               "       area LETTER DIR | count LETTER DIR | fill LETTER DIR COUNT BYTES\n");
   return 2;
 }
 
@@ -55,6 +57,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_setup: cannot write %s\n", argv[2]);
       return 1;
     }
+    return 0;
+  }
+  if (command == "fill" && argc == 6) {
+    const kivo_bench::BenchFormat* format = kivo_bench::FindBenchFormat(argv[2][0]);
+    if (!format || argv[2][1] != '\0') return Usage();
+    const std::string text = kivo_bench::AsMessageText(
+        kivo_bench::ReportText(static_cast<size_t>(std::atoi(argv[5])), 1));
+    if (!kivo_bench::PrepareArea(format->letter, argv[3]) ||
+        !kivo_bench::FillArea(format->letter, argv[3], static_cast<uint32_t>(std::atol(argv[4])), text)) {
+      std::fprintf(stderr, "bench_setup: cannot fill the %s area %s\n", format->name, argv[3]);
+      return 1;
+    }
+    std::printf("%s\n", kivo_bench::BenchAreaId(format->letter, argv[3]).c_str());
     return 0;
   }
   if ((command == "area" || command == "count") && argc == 4) {

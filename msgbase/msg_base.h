@@ -66,6 +66,14 @@ class MsgBase : public FileStatusKeeper {
   // False when the constructor could not allocate what the format needs.
   bool constructed_ok() const { return constructed_ok_; }
 
+  // Reading only, set before OpenArea: every file of the area is then opened
+  // with a read-only handle, no lock is written, and nothing is created,
+  // completed or repaired, so that backups, other users' bases and read-only
+  // mounts can be read. An area that would need creating does not open. The
+  // writing operations are not meant for such an object.
+  void SetReadOnly(bool read_only) { read_only_ = read_only; }
+  bool read_only() const { return read_only_; }
+
   // 2..8: the area.
   virtual void SetAreaPath(std::string_view path) = 0;
   virtual uint16_t OpenArea() = 0;
@@ -195,6 +203,7 @@ class MsgBase : public FileStatusKeeper {
   bool LineUnterminated = false;
   // A constructor sets this to false when an allocation failed.
   bool constructed_ok_ = true;
+  bool read_only_ = false;
 
  private:
   Status last_status_;

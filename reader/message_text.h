@@ -3,24 +3,32 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "msgbase/msg_base.h"
-#include "reader/reader_output.h"
+#include "reader/stored_facts.h"
 
 namespace reader {
 
-// The attributes of the current message as short words in a fixed order
-// ("Pvt Loc Echo"); empty when none is set.
-std::string AttributeWords(msgbase::MsgBase& base);
-
-// A name, then ", " and the address unless it is 0:0/0.
-std::string NameWithAddress(const std::string& name, const msgbase::NetAddress& a);
-
 // The text of the current message (BeginTextRead is called here), one line per
-// call of out, wrapped at width. A control line shows its ^A as "@". A body that
-// its CHRS line marks UTF-8 or LATIN-1 goes to utf8_out instead, as UTF-8
-// (body_charset.h); without utf8_out it goes to out too.
-void WriteMessageText(msgbase::MsgBase& base, uint16_t width, const LineOut& out,
-                      const LineOut& utf8_out = nullptr);
+// entry, wrapped at width, as stored (code page 437). A control line shows its
+// ^A as "@". Squish's control information comes first, one "@" line per entry.
+std::vector<std::string> MessageTextLines(msgbase::MsgBase& base, const StoredFacts& facts,
+                                          uint16_t width);
+
+// A line that is a control line, SEEN-BY or PATH: what --no-kludges leaves out.
+bool IsControlLine(const std::string& shown_line);
+
+// The control lines of a text as shown ("@" lines), without the "@".
+std::vector<std::string> ControlLines(const std::vector<std::string>& lines);
+
+// The two addresses of the message as the format and its control lines store
+// them: Hudson's points from FMPT and TOPT; for *.msg the zone only where an
+// INTL line (or for the sender, the origin line of echomail) gives it.
+struct ShownAddresses {
+  std::string from, to;  // empty when the address is 0:0/0
+};
+ShownAddresses MessageAddresses(msgbase::MsgBase& base, Format format,
+                                const std::vector<std::string>& lines);
 
 }  // namespace reader

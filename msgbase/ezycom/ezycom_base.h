@@ -117,6 +117,9 @@ class EzycomBase final : public MsgBase {
   bool HasReceivedFlag() override;
   bool HasPrivateFlag() override;
   bool HasDeletedFlag() override;
+  // The header record last loaded (or being built), as its bytes.
+  const EzycomHeader& loaded_header() const { return header_; }
+  const EzycomAreaName& area_name() const { return area_; }
   bool HasEchoFlag() override;
 
   uint32_t GetCurrentPosition() override;

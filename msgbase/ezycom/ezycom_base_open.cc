@@ -49,11 +49,12 @@ uint16_t EzycomBase::OpenAreaSteps() {
   }
   const std::string header_path = EzycomHeaderPath(area_);
   const std::string text_path = EzycomTextPath(area_);
-  if (!FileExists(header_path)) CreateArea(0, 0);
+  if (!read_only_ && !FileExists(header_path)) CreateArea(0, 0);
   if (!Check(AssignChecked(header_file_, header_path)) || !Check(AssignChecked(text_read_file_, text_path)) ||
       !Check(AssignChecked(text_write_file_, text_path))) {
     error_ = LastFileError();
-  } else if (!Check(ResetRetry(header_file_, kEzycomHeaderSize, platform::kOpenReadWriteDenyNone))) {
+  } else if (!Check(ResetRetry(header_file_, kEzycomHeaderSize,
+                         read_only_ ? platform::kOpenReadDenyNone : platform::kOpenReadWriteDenyNone))) {
     error_ = LastFileError();
   } else if (!Check(ResetRetry(text_read_file_, 1, platform::kOpenReadDenyNone))) {
     error_ = LastFileError();

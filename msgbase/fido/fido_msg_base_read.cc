@@ -160,9 +160,9 @@ void FidoMsgBase::LoadHeader() {
     error_ = kFidoErrNoMessage;
   } else {
     const std::string path = MessagePath(current_);
-    bool opened = file_->OpenExisting(path, platform::kOpenReadWriteDenyNone);
+    bool opened = !read_only_ && file_->OpenExisting(path, platform::kOpenReadWriteDenyNone);
     // A message that may be read but not written is still read.
-    if (!opened && LastFileError() == platform::kDosAccessDenied) {
+    if (!opened && (read_only_ || LastFileError() == platform::kDosAccessDenied)) {
       opened = file_->OpenExisting(path, platform::kOpenReadDenyNone);
     }
     if (opened) {

@@ -124,6 +124,13 @@ int HudsonBase::StateForOpening() {
   return state;
 }
 
+bool HudsonBase::AllFilesThere() const {
+  for (const char* name : {kHeaderName, kTextName, kIndexName, kToIndexName}) {
+    if (FileSizeByName(HudsonFileName(directory_, name)) < 0) return false;
+  }
+  return true;
+}
+
 uint16_t HudsonBase::OpenFiles() {
   uint16_t result = 0;
   const struct {
@@ -134,8 +141,9 @@ uint16_t HudsonBase::OpenFiles() {
                {&text_file_, kBlockSize},
                {&header_file_, kHeaderSize},
                {&info_, kInfoSize}};
+  const uint8_t mode = read_only_ ? kModeReadDenyNone : kModeReadWriteDenyNone;
   for (const auto& f : files) {
-    if (!Check(ResetRetry(*f.file, f.record_size, kModeReadWriteDenyNone))) result = LastFileError();
+    if (!Check(ResetRetry(*f.file, f.record_size, mode))) result = LastFileError();
   }
   if (result != 0) {
     for (const auto& f : files) Check(CloseChecked(*f.file));
@@ -153,7 +161,16 @@ uint16_t HudsonBase::OpenAreaSteps() {
   if (!open_) {
     // The counters have room for boards 1 to 200 only.
     if (board_ < 1 || board_ > kBoards) return kHudsonBadBoard;
-    int state = StateForOpening();
+    // Reading only, nothing is created or repaired: a base that is not there
+    // does not open, and one whose five files are there with a whole counters
+    // record but record counts that disagree (what a killed writer leaves) is
+    // read as it stands: every read stays inside the files.
+    int state = read_only_ ? CheckHudsonFiles(directory_) : StateForOpening();
+    if (read_only_ && state == 1) return platform::kDosFileNotFound;
+    if (read_only_ && state == 2 &&
+        FileSizeByName(info_.name) == static_cast<int64_t>(kInfoSize) && AllFilesThere()) {
+      state = 0;
+    }
     if (state == 1) {
       result = CreateArea(100, 100);
       if (result != 0) return result;

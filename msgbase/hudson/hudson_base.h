@@ -149,6 +149,8 @@ class HudsonBase final : public MsgBase {
   uint16_t RecheckUnderLock();
   int StateForOpening();
   uint16_t OpenFiles();
+  // The four files beside msginfo.bbs are there (in any case).
+  bool AllFilesThere() const;
   uint16_t SeekHudsonEnds();
   uint16_t AppendExportEntry(const char* list_name, uint16_t record_number, int64_t* old_size);
   void RollBack(const uint64_t old_sizes[4]);

@@ -70,6 +70,10 @@ class JamBase final : public MsgBase {
   uint16_t status() const { return status_; }
   // The path of the spill file while one is in use, else empty.
   std::string spill_path() const;
+  // The fixed part of the header last loaded (or being built).
+  const JamMessageHeader& loaded_header() const { return header_; }
+  // The area's files without their extension, as SetAreaPath kept it.
+  const std::string& area_path() const { return area_path_; }
 
   void SetAreaPath(std::string_view path) override;
   uint16_t OpenArea() override;

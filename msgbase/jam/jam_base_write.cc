@@ -35,10 +35,11 @@ static_assert(kHeaderFieldReserve == 316);
 
 bool IsZero(const NetAddress& a) { return a == NetAddress{}; }
 
-// One attempt to open an existing file read-write, deny-none.
-Status OpenOnce(SharedFile& f, const std::string& name, size_t record_size) {
+// One attempt to open an existing file deny-none, read-write or (read_only)
+// for reading.
+Status OpenOnce(SharedFile& f, const std::string& name, size_t record_size, bool read_only) {
   (void)AssignChecked(f, name);
-  platform::IoStatus st = f.handle.Open(f.name, kModeReadWriteDenyNone);
+  platform::IoStatus st = f.handle.Open(f.name, read_only ? kModeReadDenyNone : kModeReadWriteDenyNone);
   f.record_size = record_size;
   return st.ok() ? Status() : Status(st.code(), CodeTable::kDos, f.name);
 }
@@ -94,15 +95,15 @@ uint16_t JamBase::OpenAreaSteps() {
   lock_count_ = 0;
   lock_held_ = false;
   uint16_t result = 0;
-  if (!Check(OpenOnce(header_file_, FileName(kJamHeaderExt), 1))) {
+  if (!Check(OpenOnce(header_file_, FileName(kJamHeaderExt), 1, read_only_))) {
     result = LastFileErrorOr(platform::kDosFileNotFound);
   } else if (!Check(SeekChecked(header_file_, 0)) ||
              !Check(ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize))) {
     // A header file shorter than its 1024-byte block fails here.
     result = LastFileErrorOr(platform::kDosDiskReadError);
-  } else if (!Check(OpenOnce(text_file_, FileName(kJamTextExt), 1))) {
+  } else if (!Check(OpenOnce(text_file_, FileName(kJamTextExt), 1, read_only_))) {
     result = LastFileErrorOr(platform::kDosFileNotFound);
-  } else if (!Check(OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize))) {
+  } else if (!Check(OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize, read_only_))) {
     result = LastFileErrorOr(platform::kDosFileNotFound);
   }
   window_start_ = -10;

@@ -68,16 +68,17 @@ uint16_t SquishBase::OpenArea() {
 }
 
 uint16_t SquishBase::OpenAreaSteps() {
+  const uint8_t mode = read_only_ ? kModeReadDenyNone : kModeReadWriteDenyNone;
   if (!IsOpen(index_file_)) {
     if (!Check(AssignChecked(index_file_, FileName(".sqi"))) ||
-        !Check(ResetRetry(index_file_, kSquishIndexRecordSize, kModeReadWriteDenyNone))) {
+        !Check(ResetRetry(index_file_, kSquishIndexRecordSize, mode))) {
       return kSquishErrNoIndexFile;
     }
   }
   uint16_t result = 0;
   if (!IsOpen(data_)) {
     if (!Check(AssignChecked(data_, FileName(".sqd"))) ||
-        !Check(ResetRetry(data_, 1, kModeReadWriteDenyNone))) {
+        !Check(ResetRetry(data_, 1, mode))) {
       result = LastFileErrorOr(platform::kDosFileNotFound);
     }
   }

@@ -58,16 +58,18 @@ class KivoReadCharsets : public ::testing::Test {
     o.unset_env = {"KIVOPOST_OPTIONS"};
     ASSERT_EQ(kivo_test::Run(kivo_test::BinPath("kivopost"), args, o).out, "Message Saved\n");
   }
-  // The body lines of message n, each marked by where it went: "cp437 " or "utf8 ".
+  // The body lines of message n as kivoread writes them into a pipe in a locale
+  // that is not UTF-8: code page 437 bodies keep their bytes, the others are UTF-8.
   std::vector<std::string> Show(int n) {
     std::vector<std::string> lines;
     bool body = false;
     auto out = [&](std::string_view l) {
-      if (body) lines.push_back("cp437 " + std::string(l));
+      if (body) lines.push_back(std::string(l));
       if (l.empty()) body = true;
     };
-    auto utf8 = [&](std::string_view l) { lines.push_back("utf8 " + std::string(l)); };
-    EXPECT_EQ(reader::RunReader({area_, std::to_string(n)}, out, [](std::string_view) {}, utf8), 0);
+    reader::ReaderSettings settings;
+    settings.form = reader::OutputForm::kCp437;
+    EXPECT_EQ(reader::RunReader({area_, std::to_string(n)}, settings, out, [](std::string_view) {}), 0);
     return lines;
   }
   kivo_test::TempDir tmp_;
@@ -78,9 +80,9 @@ TEST_F(KivoReadCharsets, EachBodyGoesOutInItsCharacterSet) {
   Post("caf\xc3\xa9\r\n", {"--charset=utf-8", "--keep-utf8"});
   Post("caf\xe9\r\n\x01" "CHRS: LATIN-1 2\r\n", {});
   Post("caf\x82\r\n", {"--chrs"});
-  EXPECT_EQ(Show(1), (std::vector<std::string>{"utf8 caf\xc3\xa9", "utf8 @CHRS: UTF-8 4"}));
-  EXPECT_EQ(Show(2), (std::vector<std::string>{"utf8 caf\xc3\xa9", "utf8 @CHRS: LATIN-1 2"}));
-  EXPECT_EQ(Show(3), (std::vector<std::string>{"cp437 caf\x82", "cp437 @CHRS: CP437 2"}));
+  EXPECT_EQ(Show(1), (std::vector<std::string>{"caf\xc3\xa9", "@CHRS: UTF-8 4"}));
+  EXPECT_EQ(Show(2), (std::vector<std::string>{"caf\xc3\xa9", "@CHRS: LATIN-1 2"}));
+  EXPECT_EQ(Show(3), (std::vector<std::string>{"caf\x82", "@CHRS: CP437 2"}));
   // kivoread itself: the UTF-8 forms are its bytes also when it writes into a pipe.
   kivo_test::RunResult r = kivo_test::Run(kivo_test::BinPath("kivoread"), {area_, "2"});
   EXPECT_NE(r.out.find("\ncaf\xc3\xa9\n"), std::string::npos) << r.out;

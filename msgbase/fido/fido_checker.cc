@@ -1,4 +1,4 @@
-#include "tests/msgbase/fido/fido_checker.h"
+#include "msgbase/fido/fido_checker.h"
 
 #include <cstdint>
 #include <map>
@@ -8,9 +8,9 @@
 #include "msgbase/fido/fido_date.h"
 #include "msgbase/fido/fido_header.h"
 #include "msgbase/net_address.h"
-#include "tests/support/temp_dir.h"
+#include "msgbase/check_files.h"
 
-namespace fido_test {
+namespace msgbase::fido_check {
 namespace {
 
 using msgbase::kFidoHeaderSize;
@@ -92,7 +92,7 @@ void CheckControlLine(const std::string& where, std::string_view line, const msg
 
 void CheckMessageFile(const std::string& dir, const std::string& name, const FidoCheckOptions& options,
                       std::vector<std::string>* out) {
-  const std::vector<uint8_t> b = kivo_test::ReadBytes(dir + "/" + name);
+  const std::vector<uint8_t> b = ReadFileBytes(dir + "/" + name);
   if (b.size() < kFidoHeaderSize + 1) {
     out->push_back(name + ": shorter than a header and a NUL (" + std::to_string(b.size()) + " bytes)");
     return;
@@ -138,7 +138,7 @@ void CheckMessageFile(const std::string& dir, const std::string& name, const Fid
 std::vector<std::string> CheckFidoDirectory(const std::string& dir, const FidoCheckOptions& options) {
   std::vector<std::string> out;
   std::map<unsigned long, std::string> numbers;
-  for (const std::string& name : kivo_test::ListDir(dir)) {
+  for (const std::string& name : DirectoryNames(dir)) {
     if (IsTemporaryName(name)) {
       out.push_back(name + ": temporary file left behind");
       continue;
@@ -162,4 +162,4 @@ std::vector<std::string> CheckFidoDirectory(const std::string& dir, const FidoCh
   return out;
 }
 
-}  // namespace fido_test
+}  // namespace msgbase::fido_check

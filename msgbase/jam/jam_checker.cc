@@ -1,12 +1,12 @@
-#include "tests/msgbase/jam/jam_checker.h"
+#include "msgbase/jam/jam_checker.h"
 
 #include <sstream>
 
 #include "msgbase/jam/jam_crc.h"
 #include "msgbase/text_date.h"
-#include "tests/support/temp_dir.h"
+#include "msgbase/check_files.h"
 
-namespace jam_test {
+namespace msgbase::jam_check {
 
 using msgbase::GetU16;
 using msgbase::GetU32;
@@ -41,13 +41,13 @@ namespace {
 // The file with the ending as given, or else in capitals (an area made on DOS).
 std::vector<uint8_t> ReadIfThere(const std::string& path, bool* found) {
   std::string name = path;
-  if (!kivo_test::PathExists(name)) {
+  if (!PathIsThere(name)) {
     for (size_t i = name.rfind('.'); i < name.size(); ++i) {
       if (name[i] >= 'a' && name[i] <= 'z') name[i] = static_cast<char>(name[i] - 32);
     }
   }
-  *found = kivo_test::PathExists(name);
-  return *found ? kivo_test::ReadBytes(name) : std::vector<uint8_t>();
+  *found = PathIsThere(name);
+  return *found ? ReadFileBytes(name) : std::vector<uint8_t>();
 }
 
 }  // namespace
@@ -218,4 +218,4 @@ JamCheckReport CheckJamArea(const std::string& base, const JamCheckOptions& opti
   return report;
 }
 
-}  // namespace jam_test
+}  // namespace msgbase::jam_check

@@ -1,4 +1,4 @@
-#include "tests/msgbase/ezycom/ezycom_checker.h"
+#include "msgbase/ezycom/ezycom_checker.h"
 
 #include <algorithm>
 #include <map>
@@ -10,7 +10,7 @@
 #include "msgbase/text_date.h"
 #include "platform/file.h"
 
-namespace ezycom_test {
+namespace msgbase::ezycom_check {
 
 using namespace msgbase;
 
@@ -180,4 +180,4 @@ std::vector<std::string> CheckBoard(const std::string& root, uint16_t board,
   return problems;
 }
 
-}  // namespace ezycom_test
+}  // namespace msgbase::ezycom_check

@@ -1,17 +1,15 @@
-#include "tests/msgbase/hudson/hudson_check.h"
+#include "msgbase/hudson/hudson_checker.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "msgbase/hudson/hudson_files.h"
 #include "msgbase/text_date.h"
-#include "tests/support/temp_dir.h"
+#include "msgbase/check_files.h"
 
-namespace kivo_test {
+namespace msgbase::hudson_check {
 
 using namespace msgbase::hudson;
 
@@ -19,7 +17,7 @@ namespace {
 
 // The file of that name in dir, in whatever case it was made; empty when none.
 std::string FindFile(const std::string& dir, const std::string& name) {
-  for (const std::string& entry : ListDir(dir)) {
+  for (const std::string& entry : DirectoryNames(dir)) {
     if (entry.size() != name.size()) continue;
     bool same = true;
     for (size_t i = 0; i < name.size() && same; ++i) {
@@ -33,14 +31,9 @@ std::string FindFile(const std::string& dir, const std::string& name) {
 
 std::vector<uint8_t> Contents(const std::string& dir, const std::string& name, bool* exists) {
   std::string path = FindFile(dir, name);
-  *exists = !path.empty() && !std::filesystem::is_directory(path);
-  std::vector<uint8_t> bytes;
-  if (!*exists) return bytes;
-  std::ifstream in(path, std::ios::binary);
-  bytes.resize(std::filesystem::file_size(path));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  *exists = !path.empty() && !IsDirectoryPath(path);
+  if (!*exists) return std::vector<uint8_t>();
+  return ReadFileBytes(path);
 }
 
 std::vector<uint16_t> ExportList(const std::string& dir, const char* name) {
@@ -192,4 +185,4 @@ std::vector<std::string> CheckHudsonBase(const std::string& dir) {
   return problems;
 }
 
-}  // namespace kivo_test
+}  // namespace msgbase::hudson_check

@@ -1,4 +1,4 @@
-#include "tests/msgbase/squish/squish_checker.h"
+#include "msgbase/squish/squish_checker.h"
 
 #include <algorithm>
 #include <map>
@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "msgbase/squish/squish_hash.h"
-#include "tests/support/temp_dir.h"
+#include "msgbase/check_files.h"
 
-namespace squish_test {
+namespace msgbase::squish_check {
 namespace {
 
 constexpr uint32_t kFrameId = 0xAFAE4453;
@@ -56,12 +56,12 @@ SquishCheck CheckSquishArea(const std::string& base) {
   SquishCheck c;
   auto problem = [&c](const std::string& text) { c.problems.push_back(text); };
   for (const char* ext : {".sqd", ".sqi", ".sql"}) {
-    if (!kivo_test::PathExists(base + ext)) problem(std::string("missing file ") + base + ext);
+    if (!PathIsThere(base + ext)) problem(std::string("missing file ") + base + ext);
   }
   if (!c.problems.empty()) return c;
-  const std::vector<uint8_t> d = kivo_test::ReadBytes(base + ".sqd");
-  const std::vector<uint8_t> x = kivo_test::ReadBytes(base + ".sqi");
-  const std::vector<uint8_t> l = kivo_test::ReadBytes(base + ".sql");
+  const std::vector<uint8_t> d = ReadFileBytes(base + ".sqd");
+  const std::vector<uint8_t> x = ReadFileBytes(base + ".sqi");
+  const std::vector<uint8_t> l = ReadFileBytes(base + ".sql");
   c.data_size = d.size();
 
   uint32_t header_length = U16(d, 0) == 0 ? 256 : U16(d, 0);
@@ -188,4 +188,4 @@ SquishCheck CheckSquishArea(const std::string& base) {
   return c;
 }
 
-}  // namespace squish_test
+}  // namespace msgbase::squish_check

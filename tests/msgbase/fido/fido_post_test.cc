@@ -442,6 +442,10 @@ TEST_F(FidoPost, AMessageThatCannotBeWrittenWholeIsNotSaved) {
       code = base->SaveMessage();
     }
     EXPECT_NE(0, code) << limit;
+    // The buffered file's failed write, with the temporary file it concerns.
+    EXPECT_EQ(101, base->LastStatus().code()) << limit;
+    EXPECT_EQ(area.path() + "/", base->LastStatus().file().substr(0, area.path().size() + 1)) << limit;
+    EXPECT_NE(area.path() + "/", base->LastStatus().file()) << limit;
     EXPECT_TRUE(MessageNumbers(area.path()).empty()) << limit;
     EXPECT_TRUE(OtherNames(area.path()).empty()) << limit;
     // The same object saves the next message normally.

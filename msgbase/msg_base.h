@@ -53,9 +53,9 @@ namespace msgbase {
 enum MailKind : uint8_t { kMailLocal = 0, kMailEcho = 1, kMailNet = 2 };
 
 // An area keeps the status of its last shared file operation (FileStatusKeeper:
-// Check, LastFileError); its formats pass every operation of shared_file.h
-// through it.
-class MsgBase : public FileStatusKeeper {
+// Check, LastFileError), for its format's code only: its formats pass every
+// operation of shared_file.h through it; callers read LastStatus().
+class MsgBase : protected FileStatusKeeper {
  public:
   MsgBase() = default;
   MsgBase(const MsgBase&) = delete;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/utc_time.h"
+#include "platform/utf8_to_cp437.h"
 #include "post/diagnostics.h"
 #include "post/msgid_serial.h"
 #include "post/post_text_file.h"
@@ -60,7 +61,7 @@ std::string TzutcLine(int offset_minutes) {
 
 std::string MessageAdditions::Converted(std::string_view text) {
   if (options_.charset != TextCharset::kUtf8 || options_.keep_utf8) return std::string(text);
-  return Utf8ToCp437(text, &unmapped_);
+  return platform::Utf8ToCp437(text, &unmapped_);
 }
 
 std::string MessageAdditions::TextLine(std::string_view raw) {

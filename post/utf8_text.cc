@@ -1,6 +1,5 @@
 #include "post/utf8_text.h"
 
-#include "platform/cp437_encoder.h"
 #include "platform/utf8_sequence.h"
 
 namespace post {
@@ -28,27 +27,6 @@ bool ParseCharsetName(std::string_view name, TextCharset* charset) {
     return true;
   }
   return false;
-}
-
-std::string Utf8ToCp437(std::string_view s, size_t* unmapped) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    const size_t n = platform::Utf8SequenceAt(s, i);
-    if (n == 0) {
-      out.push_back(s[i++]);
-      continue;
-    }
-    unsigned char byte = 0;
-    if (platform::Cp437FromUtf8Character(s.substr(i, n), &byte)) {
-      out.push_back(static_cast<char>(byte));
-    } else {
-      out.push_back('?');
-      ++*unmapped;
-    }
-    i += n;
-  }
-  return out;
 }
 
 std::string CutAtCharacter(std::string_view s, size_t max) {

@@ -17,6 +17,7 @@
 #include "msgbase/hudson/hudson_files.h"
 #include "msgbase/hudson/hudson_records.h"
 #include "msgbase/jam/jam_checker.h"
+#include "msgbase/problem_shape.h"
 #include "msgbase/shared_file.h"
 #include "msgbase/squish/squish_checker.h"
 #include "msgbase/text_date.h"
@@ -28,18 +29,6 @@
 namespace reader {
 
 namespace {
-
-// A problem line against a shape in which "*" stands for any text.
-bool Matches(std::string_view line, std::string_view shape) {
-  size_t star = shape.find('*');
-  if (star == std::string_view::npos) return line == shape;
-  if (line.substr(0, star) != shape.substr(0, star)) return false;
-  std::string_view rest = shape.substr(star + 1);
-  for (size_t from = star; from <= line.size(); ++from) {
-    if (Matches(line.substr(from), rest)) return true;
-  }
-  return false;
-}
 
 struct Allowance {
   const char* shape;
@@ -177,7 +166,7 @@ int CheckArea(const std::string& area_id, Format format, const TextOut& out) {
   for (const std::string& p : problems) {
     const Allowance* allowed = nullptr;
     for (const Allowance& a : Leftovers(format)) {
-      if (Matches(p, a.shape)) allowed = &a;
+      if (msgbase::MatchesShape(p, a.shape)) allowed = &a;
     }
     if (allowed != nullptr) {
       out(shown + ": left by a killed writer (" + allowed->why + "): " + p);

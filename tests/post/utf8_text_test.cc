@@ -1,5 +1,6 @@
 // UTF-8 texts into code page 437: valid sequences converted, everything else
 // kept byte by byte, and cuts that never split a character.
+#include "platform/utf8_to_cp437.h"
 #include "post/utf8_text.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(Utf8ToCp437, ConvertsValidSequencesAndKeepsEveryOtherByte) {
   };
   for (const auto& c : kCases) {
     size_t unmapped = 0;
-    EXPECT_EQ(post::Utf8ToCp437(c.in, &unmapped), c.out) << c.in;
+    EXPECT_EQ(platform::Utf8ToCp437(c.in, &unmapped), c.out) << c.in;
     EXPECT_EQ(unmapped, c.unmapped) << c.in;
   }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/area/area_factory.h"
+#include "msgbase/problem_shape.h"
 #include "tests/msgbase/ezycom/ezycom_checker.h"
 #include "tests/msgbase/fido/fido_checker.h"
 #include "tests/msgbase/hudson/hudson_check.h"
@@ -61,22 +62,10 @@ TestArea::TestArea(const std::string& format, const std::string& dir) : format_(
 
 namespace {
 
-// A problem line of a checker against a shape in which "*" stands for any text.
-bool Matches(std::string_view line, std::string_view shape) {
-  size_t star = shape.find('*');
-  if (star == std::string_view::npos) return line == shape;
-  if (line.substr(0, star) != shape.substr(0, star)) return false;
-  std::string_view rest = shape.substr(star + 1);
-  for (size_t from = star; from <= line.size(); ++from) {
-    if (Matches(line.substr(from), rest)) return true;
-  }
-  return false;
-}
-
 std::vector<std::string> Without(std::vector<std::string> problems, const std::vector<std::string>& shapes) {
   std::erase_if(problems, [&shapes](const std::string& p) {
     for (const std::string& s : shapes) {
-      if (Matches(p, s)) return true;
+      if (msgbase::MatchesShape(p, s)) return true;
     }
     return false;
   });

@@ -1,21 +1,13 @@
 #include "binkd/call_log.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "binkd/transfer_line.h"
 
 namespace binkd {
 
 namespace {
-
-// Byte by byte: the prefixes are short and most lines differ in their first bytes.
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (text[i] != prefix[i]) return false;
-  }
-  return true;
-}
 
 // The PID in "process PID exited by signal N" or "rc(PID)=N"; 0 when none.
 uint32_t LeadingPid(std::string_view text) {
@@ -38,6 +30,11 @@ DayTally CallLogResult::Day(CalendarDay date) const {
 }
 
 size_t CallLog::DayIndex(const LogLine& line) {
+  // Mostly the day of the line before.
+  if (line.month == lastMonth_ &&
+      cachedKey_ == ((yearChanges_ << 9) | (static_cast<uint32_t>(line.month) << 5) | static_cast<uint32_t>(line.day))) {
+    return cachedIndex_;
+  }
   uint32_t changes = yearChanges_;
   if (lastMonth_ == 0) {
     lastMonth_ = line.month;
@@ -61,116 +58,115 @@ size_t CallLog::DayIndex(const LogLine& line) {
   return cachedIndex_;
 }
 
-void CallLog::Offer(const Session& s) {
+void CallLog::Offer(Session* s) {
   std::map<size_t, Candidate>* byDay = nullptr;
-  if (s.kind == Kind::kInbound && s.gaveAddress) byDay = &inboundByDay_;
-  if (s.kind == Kind::kOutbound) byDay = &outboundByDay_;
+  if (s->kind == Kind::kInbound && s->gaveAddress) byDay = &inboundByDay_;
+  if (s->kind == Kind::kOutbound) byDay = &outboundByDay_;
   if (byDay == nullptr) return;
-  Candidate& c = (*byDay)[s.day];
-  if (c.order <= s.order) c = Candidate{s.order, s.day, s.remote};
-}
-
-void CallLog::End(uint32_t pid, bool counted, bool good) {
-  auto it = open_.find(pid);
-  if (it == open_.end()) return;
-  if (counted) days_[it->second.day].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
-  Offer(it->second);
-  open_.erase(it);
-}
-
-void CallLog::Start(uint32_t pid, Kind kind, size_t day) {
-  // A start for a PID that still has something open ends that without its end line.
-  End(pid, /*counted=*/true, /*good=*/false);
-  Session& s = open_[pid];
-  s.kind = kind;
-  s.day = day;
-  s.order = ++starts_;
-}
-
-namespace {
-
-enum class Event { kNone, kCall, kOutgoing, kIncoming, kSys, kLoc, kAddr, kTransfer, kManagerEnd, kDone };
-
-// What a line says, from its first words only: most lines say nothing that counts.
-Event Classify(std::string_view text) {
-  switch (text[0]) {
-    case 'c': return StartsWith(text, "call to ") ? Event::kCall : Event::kNone;
-    case 'o': return StartsWith(text, "outgoing session with ") ? Event::kOutgoing : Event::kNone;
-    case 'i': return StartsWith(text, "incoming session with ") ? Event::kIncoming : Event::kNone;
-    case 'S': return StartsWith(text, "SYS ") ? Event::kSys : Event::kNone;
-    case 'L': return StartsWith(text, "LOC ") ? Event::kLoc : Event::kNone;
-    case 'a': return StartsWith(text, "addr: ") ? Event::kAddr : Event::kNone;
-    case 'r':
-      if (StartsWith(text, "rcvd: ")) return Event::kTransfer;
-      return StartsWith(text, "rc(") ? Event::kManagerEnd : Event::kNone;
-    case 's': return StartsWith(text, "sent: ") ? Event::kTransfer : Event::kNone;
-    case 'd': return StartsWith(text, "done (") ? Event::kDone : Event::kNone;
-    case 'p':
-      return StartsWith(text, "process ") && text.find(" exited by signal ") != std::string_view::npos
-                 ? Event::kManagerEnd
-                 : Event::kNone;
-    default: return Event::kNone;
+  Candidate& c = (*byDay)[s->day];
+  if (c.order <= s->order) {
+    c.order = s->order;
+    c.day = s->day;
+    std::swap(c.remote, s->remote);
   }
 }
 
-}  // namespace
+CallLog::Session* CallLog::Find(uint32_t pid) {
+  if (pid == foundPid_) return found_;
+  Session* s = open_.Find(pid);
+  if (s != nullptr) {
+    foundPid_ = pid;
+    found_ = s;
+  }
+  return s;
+}
 
-void CallLog::Add(const LogLine& line) {
+void CallLog::Abandon(Session* s) {
+  days_[s->day].counts[stats::kBadConnects]++;
+  Offer(s);
+}
+
+void CallLog::End(uint32_t pid, bool good) {
+  Session* s = Find(pid);
+  if (s == nullptr) return;
+  days_[s->day].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
+  Offer(s);
+  foundPid_ = 0;
+  open_.Remove(pid);
+}
+
+CallLog::Session& CallLog::Start(uint32_t pid, Kind kind, size_t day) {
+  Session* s = Find(pid);
+  if (s != nullptr) {
+    // A start for a PID that still has something open ends that without its
+    // end line; its place serves the new session.
+    Abandon(s);
+    s->sawSys = false;
+    s->gaveAddress = false;
+    s->remote.name.clear();
+    s->remote.location.clear();
+    s->remote.address.clear();
+  } else {
+    s = open_.Add(pid);
+    foundPid_ = pid;
+    found_ = s;
+  }
+  s->kind = kind;
+  s->day = day;
+  s->order = ++starts_;
+  return *s;
+}
+
+void CallLog::Count(const LogLine& line, LogEvent event) {
   const std::string_view text = line.text;
-  if (text.empty()) return;
-  const Event event = Classify(text);
   // The year changes are seen on the lines that count: sessions come and go
   // every day, so no month is missed.
-  if (event == Event::kNone) return;
   const size_t today = DayIndex(line);
-  const uint32_t pid = line.Pid();
+  const uint32_t pid = line.pid;
   if (pid == 0) return;
-  auto open = open_.find(pid);
-  Session* s = open == open_.end() ? nullptr : &open->second;
+  Session* s = Find(pid);
   const bool inSession = s != nullptr && s->kind != Kind::kCall;
   switch (event) {
-    case Event::kNone:
+    case LogEvent::kNone:
       return;
-    case Event::kCall:
-      Start(pid, Kind::kCall, today);
+    case LogEvent::kCall:
+      Start(pid, Kind::kCall, today).remote.address.assign(text.substr(8));
       days_[today].counts[stats::kOutboundCalls]++;
-      open_[pid].remote.address = std::string(text.substr(8));
       return;
-    case Event::kOutgoing:
+    case LogEvent::kOutgoing:
       if (s == nullptr) {
         // The call was in a log that is not read: the session still counts.
         Start(pid, Kind::kOutbound, today);
-        s = &open_[pid];
         ++sessions_;
       } else if (s->kind == Kind::kCall) {
         s->kind = Kind::kOutbound;
         ++sessions_;
       }
       return;
-    case Event::kIncoming:
+    case LogEvent::kIncoming:
       Start(pid, Kind::kInbound, today);
       days_[today].counts[stats::kInboundCalls]++;
       ++sessions_;
       return;
-    case Event::kSys:
+    case LogEvent::kSys:
       if (inSession && !s->sawSys) {
         s->sawSys = true;
         ++sessionsWithSys_;
-        s->remote.name = std::string(text.substr(4));
+        s->remote.name.assign(text.substr(4));
       }
       return;
-    case Event::kLoc:
-      if (inSession) s->remote.location = std::string(text.substr(4));
+    case LogEvent::kLoc:
+      if (inSession) s->remote.location.assign(text.substr(4));
       return;
-    case Event::kAddr:
+    case LogEvent::kAddr:
       if (inSession && !s->gaveAddress && s->kind == Kind::kInbound) {
         std::string_view address = text.substr(6);
         address = address.substr(0, address.find(' '));
         s->gaveAddress = !address.empty();
-        s->remote.address = std::string(address);
+        s->remote.address.assign(address);
       }
       return;
-    case Event::kTransfer: {
+    case LogEvent::kTransfer: {
       Transfer t;
       if (!ParseTransferLine(text, &t)) return;
       DayTally& day = days_[s != nullptr ? s->day : today];
@@ -184,15 +180,15 @@ void CallLog::Add(const LogLine& line) {
       }
       return;
     }
-    case Event::kManagerEnd: {
+    case LogEvent::kManagerEnd: {
       // "rc(PID)=N": the manager saw the process end, so a call that never
       // reached its session, or a session without its end line, failed.
       // "process PID exited by signal N": the session was killed.
       const uint32_t ended = LeadingPid(text.substr(text[0] == 'r' ? 3 : 8));
-      if (ended != 0) End(ended, true, false);
+      if (ended != 0) End(ended, false);
       return;
     }
-    case Event::kDone: {
+    case LogEvent::kDone: {
       const bool good = text.find(", OK, ") != std::string_view::npos;
       const bool bad = !good && text.find(", failed, ") != std::string_view::npos;
       if (!good && !bad) return;
@@ -201,15 +197,16 @@ void CallLog::Add(const LogLine& line) {
         days_[today].counts[good ? stats::kGoodConnects : stats::kBadConnects]++;
         return;
       }
-      End(pid, true, good);
+      End(pid, good);
       return;
     }
   }
 }
 
 CallLogResult CallLog::Finish(CalendarDay today) {
-  for (const auto& [pid, s] : open_) Offer(s);
-  open_.clear();
+  open_.ForEach([this](uint32_t, Session& s) { Offer(&s); });
+  open_.Clear();
+  foundPid_ = 0;
   CallLogResult result;
   result.sessions = sessions_;
   result.sessionsWithSys = sessionsWithSys_;

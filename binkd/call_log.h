@@ -28,11 +28,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "binkd/day_tally.h"
+#include "binkd/log_event.h"
 #include "binkd/log_line.h"
+#include "binkd/pid_table.h"
 
 namespace binkd {
 
@@ -61,8 +62,12 @@ struct CallLogResult {
 
 class CallLog {
  public:
-  // Feeds one line that ParseLogLine accepted.
-  void Add(const LogLine& line);
+  // Feeds one line that ParseLogLine accepted. Most lines say nothing that
+  // counts: they are turned away here, where the lines are read.
+  void Add(const LogLine& line) {
+    const LogEvent event = ClassifyLogText(line.text);
+    if (event != LogEvent::kNone) Count(line, event);
+  }
   // Ends the log: sessions still open count as calls only; dates are given.
   CallLogResult Finish(CalendarDay today);
 
@@ -84,13 +89,23 @@ class CallLog {
     LoggedRemote remote;
   };
 
+  void Count(const LogLine& line, LogEvent event);
   size_t DayIndex(const LogLine& line);
-  void Start(uint32_t pid, Kind kind, size_t day);
-  // Ends the open session of pid: bad adds a bad connect.
-  void End(uint32_t pid, bool counted, bool good);
-  void Offer(const Session& s);
+  // The open session of pid, or null. The lines of one session mostly come
+  // one after another, so the last one found is kept at hand.
+  Session* Find(uint32_t pid);
+  // A new session of pid; one still open for it ends as a bad connect.
+  Session& Start(uint32_t pid, Kind kind, size_t day);
+  // Ends the open session of pid, as a good or a bad connect.
+  void End(uint32_t pid, bool good);
+  // Counts s as a bad connect and hands its remote on: it ends without its end line.
+  void Abandon(Session* s);
+  // Hands the remote of a session that ends on to the candidates (s keeps none of it).
+  void Offer(Session* s);
 
-  std::unordered_map<uint32_t, Session> open_;
+  PidTable<Session> open_;
+  uint32_t foundPid_ = 0;  // 0: none at hand
+  Session* found_ = nullptr;
   std::map<DayKey, size_t> dayIndex_;
   DayKey cachedKey_ = 0;  // the day of the line before, found without the map
   size_t cachedIndex_ = 0;

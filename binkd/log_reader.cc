@@ -17,26 +17,50 @@ class LineSplitter {
 
   void Feed(const char* data, size_t n) {
     const char* end = data + n;
-    while (data < end) {
-      const char* nl = static_cast<const char*>(std::memchr(data, '\n', static_cast<size_t>(end - data)));
+    if (!carry_.empty() || overlong_) {
+      // The line that the block before began.
+      const char* nl = static_cast<const char*>(std::memchr(data, '\n', n));
       if (nl == nullptr) {
-        Keep(data, static_cast<size_t>(end - data));
+        Keep(data, n);
         return;
       }
-      if (carry_.empty() && !overlong_) {
+      Keep(data, static_cast<size_t>(nl - data));
+      if (overlong_) {
+        ++stats_->skipped;
+      } else {
+        Line(carry_);
+      }
+      carry_.clear();
+      overlong_ = false;
+      data = nl + 1;
+    }
+    uint64_t lines = 0;
+    while (data < end) {
+      // The head first, from the bytes where the line begins: it holds no line
+      // end, so the search for one starts at the text.
+      LogLine parsed;
+      const char* text = parser_.Head(data, static_cast<size_t>(end - data), &parsed);
+      const char* from = text != nullptr ? text : data;
+      const char* nl = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+      if (nl == nullptr) {
+        Keep(data, static_cast<size_t>(end - data));
+        break;
+      }
+      if (text == nullptr) {
         Line(std::string_view(data, static_cast<size_t>(nl - data)));
       } else {
-        Keep(data, static_cast<size_t>(nl - data));
-        if (overlong_) {
+        const char* stop = nl > text && nl[-1] == '\r' ? nl - 1 : nl;
+        if (static_cast<size_t>(stop - data) > kMaxLogLine) {
           ++stats_->skipped;
         } else {
-          Line(carry_);
+          parsed.text = std::string_view(text, static_cast<size_t>(stop - text));
+          ++lines;
+          log_->Add(parsed);
         }
-        carry_.clear();
-        overlong_ = false;
       }
       data = nl + 1;
     }
+    stats_->lines += lines;
   }
 
   // The end of the file: a last line without its line end counts too.
@@ -65,7 +89,7 @@ class LineSplitter {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return;
     LogLine parsed;
-    if (line.size() > kMaxLogLine || !ParseLogLine(line, &parsed)) {
+    if (line.size() > kMaxLogLine || !parser_.Parse(line, &parsed)) {
       ++stats_->skipped;
       return;
     }
@@ -75,6 +99,7 @@ class LineSplitter {
 
   CallLog* log_;
   LogReadStats* stats_;
+  LogLineParser parser_;
   std::string carry_;
   bool overlong_ = false;
 };

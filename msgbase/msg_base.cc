@@ -11,14 +11,15 @@ namespace msgbase {
 MsgBase::~MsgBase() = default;
 
 uint16_t MsgBase::Settle(uint64_t mark, uint16_t code, uint16_t lock_code, std::string_view area) {
+  const bool failed_since = FileFailureSince(mark);
   if (code == 0) {
     last_status_ = Status();
   } else if (code == lock_code && LockStatusSince(mark) && !LastLockStatus().ok()) {
     last_status_ = LastLockStatus();
-  } else if (FileFailureSince(mark) && LastFailureWasSharingConflict()) {
+  } else if (failed_since && LastFileFailure().held()) {
     // Another program holds the file through every attempt: busy, not failed.
     last_status_ = Status(platform::kDosLockViolation, CodeTable::kDos, LastFileFailure().file());
-  } else if (FileFailureSince(mark)) {
+  } else if (failed_since) {
     last_status_ = LastFileFailure();
   } else {
     last_status_ = Status(code, code_table_, std::string(area));

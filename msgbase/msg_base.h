@@ -27,14 +27,24 @@
 // (Squish's true included). A lock another program holds through every attempt
 // is the format's 5 from SaveMessage, with LastStatus() 33 (busy()); a lock call
 // or a read under the lock that fails is the same 5 with LastStatus() naming the
-// failure and its file. Every save has the same shape: take the lock (or find it
-// held by the caller), do the numbered steps of the format's lock protocol, and
-// give the lock back, its result counted in the save's.
+// failure and its file. Every save of a format with a lock has the same shape:
+// one helper takes the lock (or finds it held by the caller), runs a step
+// function with the numbered steps of the format's lock protocol, and gives the
+// lock back, a failed give-back failing the save:
+//
+//   Hudson  UnderUpdateLock  save, delete (the counters written back on release)
+//   JAM     UnderUpdateLock  save, header rewrite, delete
+//   Squish  UnderUpdateLock  save, header rewrite, delete
+//   Ezycom  UnderTextFileHold  save (the close of the text file gives it back)
+//   Fido    no lock: a message is written under a private temporary name,
+//           flushed, and published by a rename that never replaces a file; a
+//           writer that finds its number taken tries the next one.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "msgbase/file_status.h"
 #include "msgbase/net_address.h"
 #include "msgbase/status.h"
 
@@ -42,7 +52,10 @@ namespace msgbase {
 
 enum MailKind : uint8_t { kMailLocal = 0, kMailEcho = 1, kMailNet = 2 };
 
-class MsgBase {
+// An area keeps the status of its last shared file operation (FileStatusKeeper:
+// Check, LastFileError), for its format's code only: its formats pass every
+// operation of shared_file.h through it; callers read LastStatus().
+class MsgBase : protected FileStatusKeeper {
  public:
   MsgBase() = default;
   MsgBase(const MsgBase&) = delete;
@@ -175,13 +188,13 @@ class MsgBase {
  protected:
   // The table of the format's own codes (set by the format's constructor).
   void SetCodeTable(CodeTable table) { code_table_ = table; }
-  // Sets LastStatus from the result of an operation that began at mark
-  // (OperationMark()) and returns code unchanged. 0 is ok. A lock call that
-  // failed since the mark, under a code of lock_code, gives the lock's status;
-  // a file another program held through every attempt (a deny-write open) is
-  // 33 with that file; else the last checked file operation that failed since
-  // the mark gives its status (the DOS error that caused the code, with its
-  // file); else the code is the format's own, with the area's path.
+  // Sets LastStatus from the result of an operation that began at mark and
+  // returns code unchanged. 0 is ok. A lock call that failed since the mark,
+  // under a code of lock_code, gives the lock's status; a file another program
+  // held through every attempt (a deny-write open) is 33 with that file; else
+  // the last checked file operation that failed since the mark gives its status
+  // (the DOS error that caused the code, with its file); else the code is the
+  // format's own, with the area's path.
   uint16_t Settle(uint64_t mark, uint16_t code, uint16_t lock_code, std::string_view area);
 
   // The shared state of the text cursor: the last line returned by GetTextLine

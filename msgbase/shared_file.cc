@@ -1,6 +1,6 @@
 // Shared file access. Message base files are shared with a BBS and mail tossers
 // running at the same time, so every open, read and write here is checked and
-// the error is left in LastFileError; an error 5 that comes from another
+// each returns its Status; an error 5 that comes from another
 // program's hold on the file (the emulated deny-write open) is retried with a
 // pause, any other error is reported at once. Byte-range locks are taken with
 // one try (LockRegion) or with retries 100 ms apart (LockRegionRetry).
@@ -18,44 +18,20 @@ namespace msgbase {
 
 namespace {
 
-// The status of the last checked operation and of the last lock call, each with
-// the number of the operation that left it, so that a caller can tell whether a
-// status is newer than a point it marked.
-Status g_last_file_status;
-Status g_last_file_failure;
-Status g_last_lock_status;
-uint64_t g_operations = 0;
-uint64_t g_last_failure_operation = 0;
-uint64_t g_last_lock_operation = 0;
-
 // The name a status gives for f: the path found on disk while f is open, else
 // the name it was bound to.
 const std::string& NameOf(const SharedFile& f) {
   return f.handle.is_open() && !f.handle.path().empty() ? f.handle.path() : f.name;
 }
 
-bool g_last_failure_sharing = false;
-
-void SetFileStatus(Status s) {
-  ++g_operations;
-  if (!s.ok()) {
-    g_last_failure_sharing = false;
-    g_last_file_failure = s;
-    g_last_failure_operation = g_operations;
-  }
-  g_last_file_status = std::move(s);
+Status Report(const SharedFile& f, const platform::IoStatus& s) {
+  if (s.ok()) return Status();
+  Status status(s.code(), CodeTable::kDos, NameOf(f));
+  return s.sharing_conflict() ? std::move(status).Held() : status;
 }
 
-bool Report(const SharedFile& f, const platform::IoStatus& s) {
-  SetFileStatus(s.ok() ? Status() : Status(s.code(), CodeTable::kDos, NameOf(f)));
-  if (!s.ok()) g_last_failure_sharing = s.sharing_conflict();
-  return s.ok();
-}
-
-uint16_t ReportLock(const SharedFile& f, uint16_t code) {
-  g_last_lock_status = code == 0 ? Status() : Status(code, CodeTable::kDos, NameOf(f));
-  g_last_lock_operation = ++g_operations;
-  return code;
+Status ReportLock(const SharedFile& f, uint16_t code) {
+  return code == 0 ? Status() : Status(code, CodeTable::kDos, NameOf(f));
 }
 
 // Runs op until it succeeds or fails with something other than a sharing
@@ -97,69 +73,45 @@ bool FindEntry(std::string_view name, uint8_t attributes, platform::DirEntry* en
 
 // Opens f read-write; a file that exists in no case is created (exclusively, so
 // that a file another program makes at the same moment is never emptied).
-bool OpenOrCreate(SharedFile& f) {
+Status OpenOrCreate(SharedFile& f) {
+  Status s;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (ResetRetry(f, 1, kModeReadWriteDenyNone)) return true;
-    if (LastFileError() != platform::kDosFileNotFound) return false;
-    if (CreateNewChecked(f, 1)) return true;
-    if (LastFileError() != platform::kDosAccessDenied) return false;
+    s = ResetRetry(f, 1, kModeReadWriteDenyNone);
+    if (s || s.code() != platform::kDosFileNotFound) return s;
+    s = CreateNewChecked(f, 1);
+    if (s || s.code() != platform::kDosAccessDenied) return s;
     // Someone else created it in between: open theirs.
   }
-  return false;
+  return s;
 }
 
 }  // namespace
 
-uint16_t LastFileError() { return g_last_file_status.code(); }
-uint16_t LastFileErrorOr(uint16_t fallback) {
-  const uint16_t code = LastFileError();
-  return code != 0 ? code : fallback;
-}
-void SetLastFileError(uint16_t code) {
-  if (code == 0) {
-    SetFileStatus(Status());
-  } else {
-    // The file of the failure that gave the code, when one did.
-    const std::string& file = g_last_file_failure.code() == code ? g_last_file_failure.file()
-                                                                 : g_last_file_status.file();
-    SetFileStatus(Status(code, CodeTable::kDos, std::string(file)));
-  }
-}
-const Status& LastFileStatus() { return g_last_file_status; }
-void SetLastFileStatus(const Status& status) { SetFileStatus(status); }
-const Status& LastLockStatus() { return g_last_lock_status; }
-uint64_t OperationMark() { return g_operations; }
-const Status& LastFileFailure() { return g_last_file_failure; }
-bool LastFailureWasSharingConflict() { return g_last_failure_sharing; }
-bool FileFailureSince(uint64_t mark) { return g_last_failure_operation > mark; }
-bool LockStatusSince(uint64_t mark) { return g_last_lock_operation > mark; }
-
-bool AssignChecked(SharedFile& f, std::string_view name) {
-  f.handle.Close();
+Status AssignChecked(SharedFile& f, std::string_view name) {
+  (void)f.handle.Close();
   f.name.assign(name);
-  SetFileStatus(Status());
-  return true;
+  return Status();
 }
 
-bool ResetRetry(SharedFile& f, size_t record_size, uint8_t mode) {
+Status ResetRetry(SharedFile& f, size_t record_size, uint8_t mode) {
   f.handle.Close();
   f.record_size = record_size == 0 ? 1 : record_size;
   return Report(f, WithRetry([&] { return f.handle.Open(f.name, mode); }));
 }
 
-bool RewriteChecked(SharedFile& f, size_t record_size) {
+Status RewriteChecked(SharedFile& f, size_t record_size) {
   f.handle.Close();
   f.record_size = record_size == 0 ? 1 : record_size;
   return Report(f, f.handle.Create(f.name));
 }
 
-bool CreateNewChecked(SharedFile& f, size_t record_size) {
+Status CreateNewChecked(SharedFile& f, size_t record_size) {
   f.handle.Close();
   f.record_size = record_size == 0 ? 1 : record_size;
   return Report(f, f.handle.CreateExclusive(f.name));
 }
 
-bool ReadBlockRetry(SharedFile& f, void* buffer, size_t count, size_t* count_read) {
+Status ReadBlockRetry(SharedFile& f, void* buffer, size_t count, size_t* count_read) {
   if (count_read) *count_read = 0;
   const size_t want = count * f.record_size;
   // One read: it brings all that was asked for unless the file ends first.
@@ -174,62 +126,60 @@ bool ReadBlockRetry(SharedFile& f, void* buffer, size_t count, size_t* count_rea
   return Report(f, platform::IoStatus::Ok());
 }
 
-bool WriteBlockRetry(SharedFile& f, const void* buffer, size_t count) {
+Status WriteBlockRetry(SharedFile& f, const void* buffer, size_t count) {
   const size_t n = count * f.record_size;
   if (n == 0) return Report(f, platform::IoStatus::Ok());
   return Report(f, WithRetry([&] { return f.handle.Write(buffer, n); }));
 }
 
-bool SeekChecked(SharedFile& f, uint64_t position) {
+Status SeekChecked(SharedFile& f, uint64_t position) {
   return Report(f, f.handle.Seek(position * f.record_size));
 }
 
-bool FileSizeChecked(SharedFile& f, uint64_t* records) {
+Status FileSizeChecked(SharedFile& f, uint64_t* records) {
   uint64_t bytes = 0;
   platform::IoStatus s = f.handle.Size(&bytes);
   *records = s.ok() ? bytes / f.record_size : 0;
   return Report(f, s);
 }
 
-bool FilePosChecked(SharedFile& f, uint64_t* records) {
+Status FilePosChecked(SharedFile& f, uint64_t* records) {
   uint64_t bytes = 0;
   platform::IoStatus s = f.handle.Tell(&bytes);
   *records = s.ok() ? bytes / f.record_size : 0;
   return Report(f, s);
 }
 
-bool TruncateChecked(SharedFile& f) {
+Status TruncateChecked(SharedFile& f) {
   uint64_t position = 0;
   platform::IoStatus s = f.handle.Tell(&position);
   if (s.ok()) s = f.handle.Truncate(position);
   return Report(f, s);
 }
 
-bool CloseChecked(SharedFile& f) { return Report(f, f.handle.Close()); }
+Status CloseChecked(SharedFile& f) { return Report(f, f.handle.Close()); }
 
 bool IsOpen(const SharedFile& f) { return f.handle.is_open(); }
 
-uint16_t LockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
+Status LockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
   const uint16_t code = f.handle.Lock(offset, length).code();
   return ReportLock(f, code == platform::kDosInvalidFunction ? 0 : code);
 }
 
-uint16_t UnlockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
+Status UnlockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
   const uint16_t code = f.handle.Unlock(offset, length).code();
   return ReportLock(f, code == platform::kDosInvalidFunction ? 0 : code);
 }
 
-uint16_t LockRegionRetry(SharedFile& f, uint32_t offset, uint32_t length) {
-  uint16_t code = 0;
+Status LockRegionRetry(SharedFile& f, uint32_t offset, uint32_t length) {
   for (int attempt = 1;; ++attempt) {
-    code = LockRegion(f, offset, length);
-    if (code != platform::kDosLockViolation || attempt >= kRetryCount) break;
+    Status s = LockRegion(f, offset, length);
+    if (s.code() != platform::kDosLockViolation || attempt >= kRetryCount) return s;
     platform::SleepMilliseconds(kLockRetryDelayMs);
   }
-  return code == platform::kDosInvalidFunction ? 0 : code;
 }
 
-bool CommitChecked(SharedFile& f) { return Report(f, f.handle.Commit()); }
+Status CommitChecked(SharedFile& f) { return Report(f, f.handle.Commit()); }
 
 bool FileExists(std::string_view name) {
   platform::DirEntry entry;
@@ -245,49 +195,47 @@ int64_t FileSizeByName(std::string_view name) {
   return static_cast<int64_t>(entry.size);
 }
 
-uint16_t ReadRecordAt(std::string_view name, void* buffer, size_t size, uint64_t offset) {
-  if (!FileExists(name)) return kErrRecordFileMissing;
+Status ReadRecordAt(std::string_view name, void* buffer, size_t size, uint64_t offset) {
+  if (!FileExists(name)) return Status(kErrRecordFileMissing, CodeTable::kShared, std::string(name));
   SharedFile f;
-  AssignChecked(f, name);
-  if (!ResetRetry(f, 1, kModeReadDenyNone)) return LastFileError();
-  uint16_t code = 0;
-  if (!SeekChecked(f, offset) || !ReadBlockRetry(f, buffer, size)) code = LastFileError();
-  if (!CloseChecked(f) && code == 0) code = LastFileError();
-  SetLastFileError(code);
-  return code;
+  (void)AssignChecked(f, name);
+  Status s = ResetRetry(f, 1, kModeReadDenyNone);
+  if (!s) return s;
+  s = SeekChecked(f, offset);
+  if (s) s = ReadBlockRetry(f, buffer, size);
+  Status closed = CloseChecked(f);
+  return s ? closed : s;
 }
 
-uint16_t WriteRecordAt(std::string_view name, const void* buffer, size_t size, uint64_t offset) {
+Status WriteRecordAt(std::string_view name, const void* buffer, size_t size, uint64_t offset) {
   SharedFile f;
-  AssignChecked(f, name);
-  if (!OpenOrCreate(f)) return LastFileError();
-  uint16_t code = 0;
-  if (!SeekChecked(f, offset) || !WriteBlockRetry(f, buffer, size)) code = LastFileError();
-  if (!CloseChecked(f) && code == 0) code = LastFileError();
-  SetLastFileError(code);
-  return code;
+  (void)AssignChecked(f, name);
+  Status s = OpenOrCreate(f);
+  if (!s) return s;
+  s = SeekChecked(f, offset);
+  if (s) s = WriteBlockRetry(f, buffer, size);
+  Status closed = CloseChecked(f);
+  return s ? closed : s;
 }
 
-uint16_t ExtendFile(std::string_view name, uint64_t new_size) {
+Status ExtendFile(std::string_view name, uint64_t new_size) {
   constexpr size_t kBlock = 8000;
   std::unique_ptr<uint8_t[]> zeros(new (std::nothrow) uint8_t[kBlock]());
-  if (!zeros) return kErrNoZeroBuffer;
+  if (!zeros) return Status(kErrNoZeroBuffer, CodeTable::kShared, std::string(name));
   SharedFile f;
-  AssignChecked(f, name);
-  if (!OpenOrCreate(f)) return LastFileError();
-  uint16_t code = 0;
+  (void)AssignChecked(f, name);
+  Status s = OpenOrCreate(f);
+  if (!s) return s;
   uint64_t size = 0;
-  if (!FileSizeChecked(f, &size) || !SeekChecked(f, size)) code = LastFileError();
-  while (code == 0 && new_size > kBlock && size < new_size - kBlock) {
-    if (!WriteBlockRetry(f, zeros.get(), kBlock)) code = LastFileError();
+  s = FileSizeChecked(f, &size);
+  if (s) s = SeekChecked(f, size);
+  while (s && new_size > kBlock && size < new_size - kBlock) {
+    s = WriteBlockRetry(f, zeros.get(), kBlock);
     size += kBlock;
   }
-  if (code == 0 && size < new_size) {
-    if (!WriteBlockRetry(f, zeros.get(), static_cast<size_t>(new_size - size))) code = LastFileError();
-  }
-  if (!CloseChecked(f) && code == 0) code = LastFileError();
-  SetLastFileError(code);
-  return code;
+  if (s && size < new_size) s = WriteBlockRetry(f, zeros.get(), static_cast<size_t>(new_size - size));
+  Status closed = CloseChecked(f);
+  return s ? closed : s;
 }
 
 bool EraseFile(std::string_view name) { return platform::DeleteFile(name).ok(); }
@@ -314,14 +262,15 @@ bool MakePath(std::string_view directory) {
 
 TextReader::TextReader() : buffer_(new (std::nothrow) uint8_t[kBufferSize]) {}
 
-bool TextReader::Open(std::string_view name) {
+Status TextReader::Open(std::string_view name) {
   line_ready_ = false;
   filled_ = 0;
   position_ = 1;
-  AssignChecked(file_, name);
-  if (!ok() || !ResetRetry(file_, 1, kModeReadDenyNone)) return false;
-  Fill();
-  return true;
+  (void)AssignChecked(file_, name);
+  if (!ok()) return Status(platform::kDosNotEnoughMemory, CodeTable::kDos, std::string(name));
+  Status s = ResetRetry(file_, 1, kModeReadDenyNone);
+  if (s) Fill();
+  return s;
 }
 
 void TextReader::Fill() {
@@ -393,7 +342,7 @@ std::string TextReader::ReadLine() {
   return line;
 }
 
-bool TextReader::Close() { return CloseChecked(file_); }
+Status TextReader::Close() { return CloseChecked(file_); }
 
 std::unique_ptr<TextReader> NewTextReader() {
   std::unique_ptr<TextReader> r(new (std::nothrow) TextReader());
@@ -401,10 +350,10 @@ std::unique_ptr<TextReader> NewTextReader() {
   return r;
 }
 
-bool OpenTextReader(TextReader& r, std::string_view name) { return r.Open(name); }
+Status OpenTextReader(TextReader& r, std::string_view name) { return r.Open(name); }
 std::string ReadTextLine(TextReader& r) { return r.ReadLine(); }
 bool TextLineReady(const TextReader& r) { return r.LineReady(); }
-bool CloseTextReader(TextReader& r) { return r.Close(); }
+Status CloseTextReader(TextReader& r) { return r.Close(); }
 
 void FreeTextReader(std::unique_ptr<TextReader>& r) {
   if (r) (void)r->Close();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace msgbase {
 
@@ -35,6 +36,8 @@ class Status {
       : code_(code), table_(table), file_(std::move(file)) {}
 
   bool ok() const { return code_ == 0; }
+  // True when ok, as std::expected answers: `if (!SeekChecked(f, 0)) ...`.
+  explicit operator bool() const { return ok(); }
   uint16_t code() const { return code_; }
   CodeTable table() const { return table_; }
   // The file the code concerns, as the format named it; may be empty.
@@ -42,6 +45,14 @@ class Status {
   const char* meaning() const { return CodeMeaning(table_, code_); }
   // A code from another program's lock, not a failure of this one.
   bool busy() const { return table_ == CodeTable::kDos && code_ == 33; }
+  // A 5 of a file operation that another program's hold on the file (a
+  // deny-write open it keeps) gave through every attempt: busy too, where the
+  // format's code is 5.
+  bool held() const { return held_; }
+  Status Held() && {
+    held_ = true;
+    return std::move(*this);
+  }
 
   // "error 5 (access denied): /var/spool/ftn/jam/local.jhr"; without a file the
   // ": file" part is left out.
@@ -50,6 +61,7 @@ class Status {
  private:
   uint16_t code_ = 0;
   CodeTable table_ = CodeTable::kDos;
+  bool held_ = false;
   std::string file_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/dos_error.h"
 #include "platform/path.h"
@@ -23,9 +24,22 @@ mode_t SharedMode() {
   return mode;
 }
 
+std::function<IoStatus(const std::string&)>& ModeFault() {
+  static std::function<IoStatus(const std::string&)> fault;
+  return fault;
+}
+
 }  // namespace
 
+void SetFileModeFaultForTesting(std::function<IoStatus(const std::string&)> fault) {
+  ModeFault() = std::move(fault);
+}
+
 IoStatus SetSharedFileMode(std::string_view path) {
+  if (ModeFault()) {
+    const IoStatus fault = ModeFault()(std::string(path));
+    if (!fault.ok()) return fault;
+  }
   // The name as spelled first (a file just made has its exact name); only a
   // miss costs the case lookup.
   if (::chmod(NativePath(path).c_str(), SharedMode()) == 0) return IoStatus::Ok();

@@ -64,10 +64,12 @@ void PostTextFile(const std::string& name, PostSettings& s, const LineOut& out,
     if (errors && !status.ok()) errors(ErrorLine(status));
   };
   std::unique_ptr<msgbase::TextReader> reader = msgbase::NewTextReader();
-  if (!reader || !msgbase::OpenTextReader(*reader, name)) {
+  const msgbase::Status opened =
+      reader ? msgbase::OpenTextReader(*reader, name)
+             : msgbase::Status(platform::kDosNotEnoughMemory, msgbase::CodeTable::kDos, name);
+  if (!opened) {
     out(std::string(kNoTextFile) + name);
-    report(reader ? msgbase::LastFileStatus()
-                  : msgbase::Status(platform::kDosNotEnoughMemory, msgbase::CodeTable::kDos, name));
+    report(opened);
   } else {
     msgbase::MsgBaseRef base;
     if (!open_area(s.area, base) || !base) {

@@ -22,7 +22,7 @@ void Row(const TextOut& out, const std::string& id, uint32_t count) {
 int HudsonBoards(const std::string& dir, const TextOut& out, const TextOut& err) {
   uint8_t record[msgbase::hudson::kInfoSize];
   const std::string info = msgbase::hudson::HudsonFileName(dir, msgbase::hudson::kInfoName);
-  if (msgbase::ReadRecordAt(info, record, sizeof record, 0) != 0) {
+  if (!msgbase::ReadRecordAt(info, record, sizeof record, 0)) {
     err("No such area: H" + dir + " (" + info + " cannot be read)");
     return kExitNotFound;
   }

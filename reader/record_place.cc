@@ -26,12 +26,12 @@ std::string At(const std::string& file, uint64_t offset) {
 // The JAM header offset that the index record of number n gives, or -1.
 int64_t JamHeaderOffset(const std::string& path, uint32_t number) {
   uint8_t info[msgbase::JamHeaderInfo::kSize];
-  if (msgbase::ReadRecordAt(path + msgbase::kJamHeaderExt, info, sizeof info, 0) != 0) return -1;
+  if (!msgbase::ReadRecordAt(path + msgbase::kJamHeaderExt, info, sizeof info, 0)) return -1;
   uint32_t base_number = msgbase::GetU32(info + msgbase::JamHeaderInfo::kBaseMsgNumAt);
   if (number < base_number) return -1;
   uint8_t record[msgbase::JamIndexRecord::kSize];
-  if (msgbase::ReadRecordAt(path + msgbase::kJamIndexExt, record, sizeof record,
-                            uint64_t{number - base_number} * sizeof record) != 0) {
+  if (!msgbase::ReadRecordAt(path + msgbase::kJamIndexExt, record, sizeof record,
+                             uint64_t{number - base_number} * sizeof record)) {
     return -1;
   }
   return msgbase::GetU32(record + 4);

@@ -29,6 +29,7 @@
 // always has its text file and root files beside it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,6 +151,8 @@ class EzycomBase final : public MsgBase {
   // The operations themselves; the overrides above settle LastStatus from them.
   uint16_t OpenAreaSteps();
   uint16_t SaveMessageSteps();
+  uint16_t UnderTextFileHold(const std::function<uint16_t()>& work);
+  uint16_t SaveHeld();
   uint16_t RewriteHeaderSteps();
   uint16_t DeleteCurrentSteps();
   // Records in the open header file (0 when it is not open).

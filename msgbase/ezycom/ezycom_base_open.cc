@@ -7,20 +7,20 @@
 namespace msgbase {
 namespace {
 
-void CloseQuietly(SharedFile& f) {
-  if (IsOpen(f)) CloseChecked(f);
+void CloseQuietly(FileStatusKeeper& k, SharedFile& f) {
+  if (IsOpen(f)) k.Check(CloseChecked(f));
 }
 
 // Creates one board file when it exists in no case. A file that is there already
 // (another poster may have just made it) is success, and is left as it is.
-uint16_t CreateBoardFile(const std::string& path) {
+uint16_t CreateBoardFile(FileStatusKeeper& k, const std::string& path) {
   SharedFile f;
-  if (!AssignChecked(f, path)) return LastFileError();
-  if (CreateNewChecked(f, 1)) {
-    CloseQuietly(f);
+  if (!k.Check(AssignChecked(f, path))) return k.LastFileError();
+  if (k.Check(CreateNewChecked(f, 1))) {
+    CloseQuietly(k, f);
     return 0;
   }
-  uint16_t error = LastFileError();
+  uint16_t error = k.LastFileError();
   if (error == platform::kDosAccessDenied && FileExists(path)) return 0;
   return error;
 }
@@ -30,9 +30,9 @@ uint16_t CreateBoardFile(const std::string& path) {
 void EzycomBase::SetAreaPath(std::string_view path) { area_ = ParseEzycomAreaName(path); }
 
 void EzycomBase::CloseAll() {
-  CloseQuietly(header_file_);
-  CloseQuietly(text_read_file_);
-  CloseQuietly(text_write_file_);
+  CloseQuietly(*this, header_file_);
+  CloseQuietly(*this, text_read_file_);
+  CloseQuietly(*this, text_write_file_);
 }
 
 uint16_t EzycomBase::OpenArea() {
@@ -50,13 +50,13 @@ uint16_t EzycomBase::OpenAreaSteps() {
   const std::string header_path = EzycomHeaderPath(area_);
   const std::string text_path = EzycomTextPath(area_);
   if (!read_only_ && !FileExists(header_path)) CreateArea(0, 0);
-  if (!AssignChecked(header_file_, header_path) || !AssignChecked(text_read_file_, text_path) ||
-      !AssignChecked(text_write_file_, text_path)) {
+  if (!Check(AssignChecked(header_file_, header_path)) || !Check(AssignChecked(text_read_file_, text_path)) ||
+      !Check(AssignChecked(text_write_file_, text_path))) {
     error_ = LastFileError();
-  } else if (!ResetRetry(header_file_, kEzycomHeaderSize,
-                         read_only_ ? platform::kOpenReadDenyNone : platform::kOpenReadWriteDenyNone)) {
+  } else if (!Check(ResetRetry(header_file_, kEzycomHeaderSize,
+                         read_only_ ? platform::kOpenReadDenyNone : platform::kOpenReadWriteDenyNone))) {
     error_ = LastFileError();
-  } else if (!ResetRetry(text_read_file_, 1, platform::kOpenReadDenyNone)) {
+  } else if (!Check(ResetRetry(text_read_file_, 1, platform::kOpenReadDenyNone))) {
     error_ = LastFileError();
   }
   if (error_ != 0) CloseAll();
@@ -73,9 +73,9 @@ uint16_t EzycomBase::CloseArea() {
 // directory itself is not made; without it the creates fail with 3.
 uint16_t EzycomBase::CreateArea(uint16_t, uint16_t) {
   if (!EzycomBoardInRange(area_.board)) return kErrEzycomBadBoard;
-  CreateMissingEzycomRootFiles(area_.root);
-  uint16_t error = CreateBoardFile(EzycomTextPath(area_));
-  if (error == 0) error = CreateBoardFile(EzycomHeaderPath(area_));
+  CreateMissingEzycomRootFiles(*this, area_.root);
+  uint16_t error = CreateBoardFile(*this, EzycomTextPath(area_));
+  if (error == 0) error = CreateBoardFile(*this, EzycomHeaderPath(area_));
   return error;
 }
 

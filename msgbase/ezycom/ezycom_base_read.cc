@@ -13,12 +13,12 @@ namespace msgbase {
 
 uint32_t EzycomBase::HeaderRecords() {
   uint64_t records = 0;
-  if (!IsOpen(header_file_) || !FileSizeChecked(header_file_, &records)) return 0;
+  if (!IsOpen(header_file_) || !Check(FileSizeChecked(header_file_, &records))) return 0;
   return static_cast<uint32_t>(std::min<uint64_t>(records, 0xFFFFFFFFu));
 }
 
 bool EzycomBase::ReadHeaderRecord(uint32_t number, EzycomHeader* out) {
-  if (!SeekChecked(header_file_, number - 1) || !ReadBlockRetry(header_file_, out->bytes(), 1)) {
+  if (!Check(SeekChecked(header_file_, number - 1)) || !Check(ReadBlockRetry(header_file_, out->bytes(), 1))) {
     error_ = LastFileError();
     return false;
   }
@@ -38,7 +38,7 @@ void EzycomBase::LoadHeader() {
 void EzycomBase::BeginTextRead() {
   const int32_t start = static_cast<int32_t>(header_.text_start());
   uint64_t text_size = 0;
-  if (!IsOpen(text_read_file_) || !FileSizeChecked(text_read_file_, &text_size)) text_size = 0;
+  if (!IsOpen(text_read_file_) || !Check(FileSizeChecked(text_read_file_, &text_size))) text_size = 0;
   if (start < 0 || static_cast<uint64_t>(start) >= text_size) {
     error_ = kErrEzycomTextOutside;
     // Nothing of an earlier text may show through as this message's text.
@@ -51,12 +51,12 @@ void EzycomBase::BeginTextRead() {
   text_length_ = 0;
   at_end_ = false;
   std::memset(text_.get(), 0, kEzycomTextBufferSize);
-  if (!SeekChecked(text_read_file_, static_cast<uint64_t>(start))) {
+  if (!Check(SeekChecked(text_read_file_, static_cast<uint64_t>(start)))) {
     error_ = LastFileError();
   } else {
     size_t want = std::min<uint64_t>(header_.text_length(), kEzycomTextReadLimit);
     size_t got = 0;
-    if (!ReadBlockRetry(text_read_file_, text_.get(), want, &got)) error_ = LastFileError();
+    if (!Check(ReadBlockRetry(text_read_file_, text_.get(), want, &got))) error_ = LastFileError();
   }
   LineUnterminated = false;
 }
@@ -135,7 +135,7 @@ uint16_t EzycomBase::RewriteHeader() {
 
 uint16_t EzycomBase::RewriteHeaderSteps() {
   if (current_ < 1 || current_ > HeaderRecords()) return 0;
-  if (!SeekChecked(header_file_, current_ - 1) || !WriteBlockRetry(header_file_, header_.bytes(), 1)) {
+  if (!Check(SeekChecked(header_file_, current_ - 1)) || !Check(WriteBlockRetry(header_file_, header_.bytes(), 1))) {
     error_ = LastFileError();
   } else {
     error_ = 0;
@@ -160,11 +160,11 @@ uint16_t EzycomBase::DeleteCurrentSteps() {
 }
 
 uint32_t EzycomBase::GetLastReadFor(uint32_t user) {
-  return ReadEzycomLastRead(last_read_, area_.board, user);
+  return ReadEzycomLastRead(*this, last_read_, area_.board, user);
 }
 
 void EzycomBase::PutLastReadFor(uint32_t user, uint32_t number) {
-  WriteEzycomLastRead(last_read_, area_.board, user, number);
+  WriteEzycomLastRead(*this, last_read_, area_.board, user, number);
 }
 
 }  // namespace msgbase

@@ -1,6 +1,7 @@
 // EzycomBase: building a new message in memory and saving it into the board
 // (the order of the writes is the lock protocol of ezycom_base.h).
 #include <cstring>
+#include <functional>
 
 #include "msgbase/ezycom/ezycom_base.h"
 #include "msgbase/ezycom/ezycom_fast_index.h"
@@ -77,15 +78,29 @@ uint16_t EzycomBase::SaveMessageSteps() {
     error_ = platform::kDosInvalidHandle;
     return error_;
   }
-  if (!ResetRetry(text_write_file_, 1, platform::kOpenReadWriteDenyWrite)) {
-    error_ = platform::kDosAccessDenied;
-    return error_;
-  }
+  error_ = UnderTextFileHold([this] { return SaveHeld(); });
+  return error_;
+}
 
+// The board's lock, taken and given back around work: its text file opened
+// deny-write (a hold that stays refused, or a failed open, is 5; work does not
+// run), then closed after work, also after a failed step. A close that fails
+// fails what work did.
+uint16_t EzycomBase::UnderTextFileHold(const std::function<uint16_t()>& work) {
+  if (!Check(ResetRetry(text_write_file_, 1, platform::kOpenReadWriteDenyWrite))) {
+    return platform::kDosAccessDenied;
+  }
+  uint16_t result = work();
+  if (!Check(CloseChecked(text_write_file_)) && result == 0) result = LastFileError();
+  return result;
+}
+
+// Steps 1 to 3 of the lock protocol, while the text file is held.
+uint16_t EzycomBase::SaveHeld() {
   error_ = 0;
   uint64_t text_end = 0;
   bool text_end_known = false;
-  if (!FileSizeChecked(text_write_file_, &text_end) || !SeekChecked(text_write_file_, text_end)) {
+  if (!Check(FileSizeChecked(text_write_file_, &text_end)) || !Check(SeekChecked(text_write_file_, text_end))) {
     error_ = LastFileError();
   } else {
     text_end_known = true;
@@ -93,19 +108,19 @@ uint16_t EzycomBase::SaveMessageSteps() {
   }
   header_.set_text_start(static_cast<uint32_t>(text_end));
   header_.set_text_length(text_length_);
-  if (error_ == 0 && !WriteBlockRetry(text_write_file_, text_.get(), text_length_)) {
+  if (error_ == 0 && !Check(WriteBlockRetry(text_write_file_, text_.get(), text_length_))) {
     error_ = LastFileError();
   }
   uint64_t records = 0;
   bool header_tried = false;
   if (error_ == 0 &&
-      (!FileSizeChecked(header_file_, &records) || !SeekChecked(header_file_, records))) {
+      (!Check(FileSizeChecked(header_file_, &records)) || !Check(SeekChecked(header_file_, records)))) {
     error_ = LastFileError();
   }
   if (error_ == 0) {
     header_tried = true;
     uint64_t now = 0;
-    if (!WriteBlockRetry(header_file_, header_.bytes(), 1) || !FileSizeChecked(header_file_, &now)) {
+    if (!Check(WriteBlockRetry(header_file_, header_.bytes(), 1)) || !Check(FileSizeChecked(header_file_, &now))) {
       error_ = LastFileError();
     } else {
       current_ = static_cast<uint32_t>(now);
@@ -116,8 +131,8 @@ uint16_t EzycomBase::SaveMessageSteps() {
     // held deny-write, so no other writer of the board is between the two: no
     // text bytes without a header, no header record cut short.
     const uint16_t first = error_;
-    if (text_end_known && SeekChecked(text_write_file_, text_end)) TruncateChecked(text_write_file_);
-    if (header_tried && SeekChecked(header_file_, records)) TruncateChecked(header_file_);
+    if (text_end_known && Check(SeekChecked(text_write_file_, text_end))) Check(TruncateChecked(text_write_file_));
+    if (header_tried && Check(SeekChecked(header_file_, records))) Check(TruncateChecked(header_file_));
     SetLastFileError(first);
   }
   // The shared root files: their failures cost neither the message nor the result.
@@ -127,13 +142,11 @@ uint16_t EzycomBase::SaveMessageSteps() {
       index.name_crc = EzycomNameCrc(header_.to_name());
       index.board = area_.board;
       index.number = static_cast<uint16_t>(current_);
-      AppendEzycomFastIndex(area_.root, index);
+      AppendEzycomFastIndex(*this, area_.root, index);
     }
-    if (HasEchoFlag()) SetEzycomExportFlag(area_.root, area_.board);
-    CountEzycomMessage(area_.root, area_.board);
+    if (HasEchoFlag()) SetEzycomExportFlag(*this, area_.root, area_.board);
+    CountEzycomMessage(*this, area_.root, area_.board);
   }
-  // Closing releases the deny-write hold, also after a failed step.
-  if (!CloseChecked(text_write_file_) && error_ == 0) error_ = LastFileError();
   return error_;
 }
 

@@ -21,24 +21,24 @@ bool EzycomLastReadOffset(const EzycomLastReadSettings& s, uint16_t board, uint3
   return true;
 }
 
-uint32_t ReadEzycomLastRead(const EzycomLastReadSettings& s, uint16_t board, uint32_t user) {
+uint32_t ReadEzycomLastRead(FileStatusKeeper& k, const EzycomLastReadSettings& s, uint16_t board, uint32_t user) {
   uint64_t offset = 0;
   uint16_t word = 0;
   if (EzycomLastReadOffset(s, board, user, &offset)) {
     SharedFile f;
     uint8_t bytes[2] = {0, 0};
     size_t got = 0;
-    if (AssignChecked(f, EzycomLastReadPath(s.system_dir)) &&
-        ResetRetry(f, 1, platform::kOpenReadDenyNone) && SeekChecked(f, offset) &&
-        ReadBlockRetry(f, bytes, 2, &got) && got == 2) {
+    if (k.Check(AssignChecked(f, EzycomLastReadPath(s.system_dir))) &&
+        k.Check(ResetRetry(f, 1, platform::kOpenReadDenyNone)) && k.Check(SeekChecked(f, offset)) &&
+        k.Check(ReadBlockRetry(f, bytes, 2, &got)) && got == 2) {
       word = GetU16(bytes);
     }
-    if (IsOpen(f)) CloseChecked(f);
+    if (IsOpen(f)) k.Check(CloseChecked(f));
   }
   return static_cast<uint16_t>(word - 1);
 }
 
-uint16_t WriteEzycomLastRead(const EzycomLastReadSettings& s, uint16_t board, uint32_t user,
+uint16_t WriteEzycomLastRead(FileStatusKeeper& k, const EzycomLastReadSettings& s, uint16_t board, uint32_t user,
                              uint32_t number) {
   uint64_t offset = 0;
   if (!EzycomLastReadOffset(s, board, user, &offset)) return 0;
@@ -46,12 +46,12 @@ uint16_t WriteEzycomLastRead(const EzycomLastReadSettings& s, uint16_t board, ui
   uint8_t bytes[2];
   PutU16(bytes, static_cast<uint16_t>(number + 1));
   uint16_t error = 0;
-  if (!AssignChecked(f, EzycomLastReadPath(s.system_dir)) ||
-      !ResetRetry(f, 1, platform::kOpenReadWriteDenyNone) || !SeekChecked(f, offset) ||
-      !WriteBlockRetry(f, bytes, 2)) {
-    error = LastFileError();
+  if (!k.Check(AssignChecked(f, EzycomLastReadPath(s.system_dir))) ||
+      !k.Check(ResetRetry(f, 1, platform::kOpenReadWriteDenyNone)) || !k.Check(SeekChecked(f, offset)) ||
+      !k.Check(WriteBlockRetry(f, bytes, 2))) {
+    error = k.LastFileError();
   }
-  if (IsOpen(f) && !CloseChecked(f) && error == 0) error = LastFileError();
+  if (IsOpen(f) && !k.Check(CloseChecked(f)) && error == 0) error = k.LastFileError();
   return error;
 }
 

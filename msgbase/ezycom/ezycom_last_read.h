@@ -7,6 +7,7 @@
 // The system directory and R belong to the installation; the object is told them
 // (EzycomBase::SetLastReadSettings). Without them no last-read file is touched.
 #pragma once
+#include "msgbase/file_status.h"
 #include <cstdint>
 #include <string>
 
@@ -29,10 +30,10 @@ bool EzycomLastReadOffset(const EzycomLastReadSettings& s, uint16_t board, uint3
 
 // The stored number minus 1 as an unsigned 16-bit number: 65535 when nothing is
 // stored, or when the word cannot be read (no settings, no file, a short file).
-uint32_t ReadEzycomLastRead(const EzycomLastReadSettings& s, uint16_t board, uint32_t user);
+uint32_t ReadEzycomLastRead(FileStatusKeeper& k, const EzycomLastReadSettings& s, uint16_t board, uint32_t user);
 // Stores number + 1 (low 16 bits) in an existing last-read file; returns 0 or the
 // DOS error (nothing is written without settings: then 0).
-uint16_t WriteEzycomLastRead(const EzycomLastReadSettings& s, uint16_t board, uint32_t user,
+uint16_t WriteEzycomLastRead(FileStatusKeeper& k, const EzycomLastReadSettings& s, uint16_t board, uint32_t user,
                              uint32_t number);
 
 }  // namespace msgbase

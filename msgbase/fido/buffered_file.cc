@@ -28,8 +28,8 @@ void BufferedFile::StartOpen() {
 bool BufferedFile::OpenExisting(std::string_view name, uint8_t mode) {
   if (!ok()) return false;
   if (open_ && !CloseFile()) return false;
-  if (!AssignChecked(file_, name)) return false;
-  if (!ResetRetry(file_, 1, mode)) return false;
+  if (!Check(AssignChecked(file_, name))) return false;
+  if (!Check(ResetRetry(file_, 1, mode))) return false;
   StartOpen();
   return true;
 }
@@ -37,7 +37,7 @@ bool BufferedFile::OpenExisting(std::string_view name, uint8_t mode) {
 bool BufferedFile::OpenFile(std::string_view name, uint8_t mode) {
   if (!ok()) return false;
   if (open_ && !CloseFile()) return false;
-  if (!FileExists(name) && WriteRecordAt(name, nullptr, 0, 0) != 0) return false;
+  if (!FileExists(name) && CheckCode(WriteRecordAt(name, nullptr, 0, 0)) != 0) return false;
   return OpenExisting(name, mode);
 }
 
@@ -45,7 +45,7 @@ bool BufferedFile::Commit() {
   if (!open_) return false;
   if (dirty_ && !FlushWindow()) return false;
   if (write_back_failed_) return false;
-  return CommitChecked(file_);
+  return Check(CommitChecked(file_));
 }
 
 bool BufferedFile::CloseFile() {
@@ -54,7 +54,7 @@ bool BufferedFile::CloseFile() {
   if (dirty_) ok = FlushWindow();
   if (write_back_failed_) ok = false;
   uint16_t error = LastFileError();
-  if (!CloseChecked(file_)) {
+  if (!Check(CloseChecked(file_))) {
     ok = false;
   } else if (!ok) {
     SetLastFileError(error != 0 ? error : platform::kDosDiskWriteError);
@@ -67,7 +67,7 @@ bool BufferedFile::CloseFile() {
 
 void BufferedFile::Discard() {
   uint16_t error = LastFileError();
-  if (open_) CloseChecked(file_);
+  if (open_) Check(CloseChecked(file_));
   SetLastFileError(error);
   open_ = false;
   dirty_ = false;
@@ -78,7 +78,7 @@ uint32_t BufferedFile::FileLength() {
   if (!open_) return 0;
   uint16_t error = LastFileError();
   uint64_t size = 0;
-  if (!FileSizeChecked(file_, &size)) size = 0;
+  if (!Check(FileSizeChecked(file_, &size))) size = 0;
   SetLastFileError(error);
   return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
 }
@@ -112,7 +112,7 @@ bool BufferedFile::SeekTo(uint32_t p) {
 
 bool BufferedFile::FlushWindow() {
   if (!open_) return false;
-  bool ok = SeekChecked(file_, window_start_) && WriteBlockRetry(file_, window_.get(), filled_);
+  bool ok = Check(SeekChecked(file_, window_start_)) && Check(WriteBlockRetry(file_, window_.get(), filled_));
   if (ok) {
     end_mark_ = static_cast<uint32_t>(std::max<uint64_t>(end_mark_, WindowEnd()));
     dirty_ = false;
@@ -126,7 +126,7 @@ bool BufferedFile::FillWindow() {
   if (!open_) return false;
   // Bytes not yet written are never overwritten by a refill.
   if (dirty_ && !FlushWindow()) return false;
-  if (!SeekChecked(file_, window_start_)) {
+  if (!Check(SeekChecked(file_, window_start_))) {
     filled_ = 0;
     return false;
   }
@@ -134,7 +134,7 @@ bool BufferedFile::FillWindow() {
     filled_ = 0;
   } else {
     size_t got = 0;
-    if (!ReadBlockRetry(file_, window_.get(), window_size_, &got)) {
+    if (!Check(ReadBlockRetry(file_, window_.get(), window_size_, &got))) {
       filled_ = 0;
       return false;
     }

@@ -11,17 +11,19 @@
 // unwritten bytes; a write-back that fails on the way is remembered, and
 // CloseFile then fails, so an incomplete file is never taken for a whole one.
 //
-// Nothing throws. DOS errors of the failing step are in LastFileError().
+// Nothing throws. The DOS error of the failing step is in LastFileError()
+// (FileStatusKeeper), and in that of the keeper it forwards to.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "msgbase/file_status.h"
 #include "msgbase/shared_file.h"
 
 namespace msgbase {
 
-class BufferedFile {
+class BufferedFile : public FileStatusKeeper {
  public:
   // Allocates the window with std::nothrow; ok() tells whether that worked.
   explicit BufferedFile(uint16_t window_size);

@@ -34,6 +34,7 @@ constexpr unsigned kTemporaryMode = 0600;
 FidoMsgBase::FidoMsgBase() : file_(new (std::nothrow) BufferedFile(kFidoWindowSize)) {
   SetCodeTable(CodeTable::kFido);
   if (!file_ || !file_->ok() || !numbers_.ok()) constructed_ok_ = false;
+  if (file_) file_->Forward(this);
 }
 
 FidoMsgBase::~FidoMsgBase() {
@@ -69,7 +70,14 @@ const FidoNumberMap& FidoMsgBase::Numbers() {
   return numbers_;
 }
 
-uint16_t FidoMsgBase::CloseArea() { return 0; }
+// Closes the message being read; 0, or the error of a close since the last
+// CloseArea that could not write edits back.
+uint16_t FidoMsgBase::CloseArea() {
+  CloseReading();
+  const uint16_t error = close_error_;
+  close_error_ = 0;
+  return error;
+}
 
 uint16_t FidoMsgBase::CreateArea(uint16_t, uint16_t) {
   MakePath(area_dir_);
@@ -192,9 +200,15 @@ void FidoMsgBase::PutOrigAddr(const NetAddress& a) {
 
 // ---- Starting and saving a message ----------------------------------------
 
+// The window of the message being read may hold header edits that no
+// RewriteHeader wrote back; the close writes them. A close that fails is kept
+// (the first since the last CloseArea) and CloseArea answers it, so that lost
+// edits are never taken for written ones.
 void FidoMsgBase::CloseReading() {
   if (!reading_open_) return;
-  file_->CloseFile();
+  if (!file_->CloseFile() && close_error_ == 0) {
+    close_error_ = LastFileErrorOr(platform::kDosDiskWriteError);
+  }
   reading_open_ = false;
 }
 
@@ -312,7 +326,7 @@ uint16_t FidoMsgBase::SaveMessageSteps() {
   // A message left at 0600 would be one a tosser of another user cannot read.
   const platform::IoStatus mode = platform::SetSharedFileMode(temp_name_);
   if (!mode.ok()) {
-    SetLastFileStatus(Status(mode.code(), CodeTable::kDos, temp_name_));
+    Check(Status(mode.code(), CodeTable::kDos, temp_name_));
     DropTemporary();
     return mode.code();
   }
@@ -325,7 +339,7 @@ uint16_t FidoMsgBase::SaveMessageSteps() {
   uint16_t code = RenameIntoPlace(&n);
   current_ = n;
   if (code != 0) {
-    SetLastFileStatus(Status(code, CodeTable::kDos, MessagePath(n)));
+    Check(Status(code, CodeTable::kDos, MessagePath(n)));
     DropTemporary();
     return code;
   }

@@ -20,6 +20,9 @@
 //
 // Reading opens one numbered file read-write (deny none) in the same window,
 // so the setters called after LoadHeader change that message in its file.
+// RewriteHeader writes those edits back and forces them to disk; edits left in
+// the window are written by the close (the next LoadHeader, BeginNewMessage,
+// DeleteCurrent or CloseArea), and a close that fails is answered by CloseArea.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -187,6 +190,7 @@ class FidoMsgBase : public MsgBase {
   std::string temp_name_;
   bool temp_open_ = false;
   bool reading_open_ = false;
+  uint16_t close_error_ = 0;  // a close of a message being read that failed
   uint16_t error_ = 0;
   std::string area_dir_;
   NetAddress dest_;

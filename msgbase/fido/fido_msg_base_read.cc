@@ -363,18 +363,18 @@ uint32_t FidoMsgBase::GetLastReadFor(uint32_t user) {
   const uint64_t offset = 2ull * user;
   if (FileSizeByName(name) < static_cast<int64_t>(offset + 2)) return 0;
   uint8_t b[2];
-  if (ReadRecordAt(name, b, 2, offset) != 0) return 0;
+  if (CheckCode(ReadRecordAt(name, b, 2, offset)) != 0) return 0;
   return GetU16(b);
 }
 
 void FidoMsgBase::PutLastReadFor(uint32_t user, uint32_t number) {
   const std::string name = area_dir_ + kLastReadName;
   const uint64_t offset = 2ull * user;
-  if (FileSizeByName(name) < static_cast<int64_t>(offset + 2) && ExtendFile(name, offset + 2) != 0) return;
+  if (FileSizeByName(name) < static_cast<int64_t>(offset + 2) && CheckCode(ExtendFile(name, offset + 2)) != 0) return;
   uint8_t b[2];
-  if (ReadRecordAt(name, b, 2, offset) != 0) return;
+  if (CheckCode(ReadRecordAt(name, b, 2, offset)) != 0) return;
   PutU16(b, static_cast<uint16_t>(number));
-  WriteRecordAt(name, b, 2, offset);
+  CheckCode(WriteRecordAt(name, b, 2, offset));
 }
 
 }  // namespace msgbase

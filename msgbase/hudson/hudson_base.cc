@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "msgbase/hudson/hudson_files.h"
@@ -70,24 +71,24 @@ void HudsonBase::SetAreaPath(std::string_view path) {
   board_ = TextToNumber(path.substr(0, std::min<size_t>(3, path.size())));
   directory_ = std::string(path.size() > 3 ? path.substr(3) : std::string_view());
   AddBackslash(directory_);
-  AssignChecked(info_, HudsonFileName(directory_, kInfoName));
-  AssignChecked(text_file_, HudsonFileName(directory_, kTextName));
-  AssignChecked(header_file_, HudsonFileName(directory_, kHeaderName));
-  AssignChecked(to_index_, HudsonFileName(directory_, kToIndexName));
-  AssignChecked(index_, HudsonFileName(directory_, kIndexName));
+  Check(AssignChecked(info_, HudsonFileName(directory_, kInfoName)));
+  Check(AssignChecked(text_file_, HudsonFileName(directory_, kTextName)));
+  Check(AssignChecked(header_file_, HudsonFileName(directory_, kHeaderName)));
+  Check(AssignChecked(to_index_, HudsonFileName(directory_, kToIndexName)));
+  Check(AssignChecked(index_, HudsonFileName(directory_, kIndexName)));
 }
 
-uint16_t HudsonBase::TakeLockByte() { return LockRegionRetry(info_, kLockOffset, kLockLength); }
+uint16_t HudsonBase::TakeLockByte() { return CheckLock(LockRegionRetry(info_, kLockOffset, kLockLength)); }
 
-void HudsonBase::ReleaseLockByte() { UnlockRegion(info_, kLockOffset, kLockLength); }
+void HudsonBase::ReleaseLockByte() { CheckLock(UnlockRegion(info_, kLockOffset, kLockLength)); }
 
 // The size check once more, while no writer of the base is between two records.
 uint16_t HudsonBase::RecheckUnderLock() {
   SharedFile info;
-  AssignChecked(info, info_.name);
-  if (!ResetRetry(info, kInfoSize, kModeReadWriteDenyNone)) return kHudsonInconsistent;
+  Check(AssignChecked(info, info_.name));
+  if (!Check(ResetRetry(info, kInfoSize, kModeReadWriteDenyNone))) return kHudsonInconsistent;
   uint16_t result = kHudsonInconsistent;
-  if (LockRegionRetry(info, kLockOffset, kLockLength) == 0) {
+  if (CheckLock(LockRegionRetry(info, kLockOffset, kLockLength)) == 0) {
     // Still failing under the lock: a writer died between two records.
     // Counters that could not be written leave the base as the dead writer left
     // it: the open fails rather than going on from counters that miss messages.
@@ -97,12 +98,12 @@ uint16_t HudsonBase::RecheckUnderLock() {
       if (ReadCounters() && TakeBackUnfinishedSave(&counted_more) == 0 && counted_more) {
         counters_written = WriteCounters();
       }
-      for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) CloseChecked(*f);
+      for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) Check(CloseChecked(*f));
     }
     if (counters_written && CheckHudsonFiles(directory_) == 0) result = 0;
-    UnlockRegion(info, kLockOffset, kLockLength);
+    CheckLock(UnlockRegion(info, kLockOffset, kLockLength));
   }
-  CloseChecked(info);
+  Check(CloseChecked(info));
   return result;
 }
 
@@ -142,10 +143,10 @@ uint16_t HudsonBase::OpenFiles() {
                {&info_, kInfoSize}};
   const uint8_t mode = read_only_ ? kModeReadDenyNone : kModeReadWriteDenyNone;
   for (const auto& f : files) {
-    if (!ResetRetry(*f.file, f.record_size, mode)) result = LastFileError();
+    if (!Check(ResetRetry(*f.file, f.record_size, mode))) result = LastFileError();
   }
   if (result != 0) {
-    for (const auto& f : files) CloseChecked(*f.file);
+    for (const auto& f : files) Check(CloseChecked(*f.file));
   }
   return result;
 }
@@ -190,7 +191,7 @@ uint16_t HudsonBase::CloseArea() {
   // its counters written, so the records it saved are counted.
   if (locked_ && !UnlockArea()) result = kHudsonLockFailed;
   for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
-    if (!CloseChecked(*f) && result == 0) result = LastFileError();
+    if (!Check(CloseChecked(*f)) && result == 0) result = LastFileError();
   }
   open_ = false;
   return result;
@@ -202,7 +203,7 @@ bool HudsonBase::AreaExists() { return CheckHudsonFiles(directory_) != 1; }
 
 bool HudsonBase::ReadCounters() {
   uint8_t record[kInfoSize];
-  if (!SeekChecked(info_, 0) || !ReadBlockRetry(info_, record, 1)) return false;
+  if (!Check(SeekChecked(info_, 0)) || !Check(ReadBlockRetry(info_, record, 1))) return false;
   DecodeInfo(record, &counters_);
   return true;
 }
@@ -210,7 +211,7 @@ bool HudsonBase::ReadCounters() {
 bool HudsonBase::WriteCounters() {
   uint8_t record[kInfoSize];
   EncodeInfo(counters_, record);
-  return SeekChecked(info_, 0) && WriteBlockRetry(info_, record, 1);
+  return Check(SeekChecked(info_, 0)) && Check(WriteBlockRetry(info_, record, 1));
 }
 
 bool HudsonBase::LockArea() {
@@ -228,7 +229,7 @@ bool HudsonBase::LockArea() {
 bool HudsonBase::UnlockArea() {
   if (!locked_) return true;
   bool ok = WriteCounters();
-  if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) ok = false;
+  if (CheckLock(UnlockRegion(info_, kLockOffset, kLockLength)) != 0) ok = false;
   locked_ = false;
   return ok;
 }
@@ -340,7 +341,7 @@ void HudsonBase::AppendChar(char c) {
 uint16_t HudsonBase::SeekHudsonEnds() {
   for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_}) {
     uint64_t records = 0;
-    if (!FileSizeChecked(*f, &records) || !SeekChecked(*f, records)) return LastFileError();
+    if (!Check(FileSizeChecked(*f, &records)) || !Check(SeekChecked(*f, records))) return LastFileError();
   }
   return 0;
 }
@@ -348,25 +349,25 @@ uint16_t HudsonBase::SeekHudsonEnds() {
 uint16_t HudsonBase::AppendExportEntry(const char* list_name, uint16_t record_number,
                                        int64_t* old_size) {
   SharedFile list;
-  AssignChecked(list, HudsonFileName(directory_, list_name));
+  Check(AssignChecked(list, HudsonFileName(directory_, list_name)));
   *old_size = -1;
-  if (!ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone)) {
-    if (!CreateNewChecked(list, kExportEntrySize) &&
-        !ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone)) {
+  if (!Check(ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone))) {
+    if (!Check(CreateNewChecked(list, kExportEntrySize)) &&
+        !Check(ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone))) {
       return LastFileError();
     }
   }
   uint64_t entries = 0;
   uint8_t entry[kExportEntrySize];
   PutU16(entry, record_number);
-  bool ok = FileSizeChecked(list, &entries);
+  bool ok = Check(FileSizeChecked(list, &entries));
   if (ok) *old_size = static_cast<int64_t>(entries);
-  ok = ok && SeekChecked(list, entries) && WriteBlockRetry(list, entry, 1);
+  ok = ok && Check(SeekChecked(list, entries)) && Check(WriteBlockRetry(list, entry, 1));
   uint16_t result = ok ? 0 : LastFileError();
-  if (!ok && *old_size >= 0 && SeekChecked(list, static_cast<uint64_t>(*old_size))) {
-    TruncateChecked(list);
+  if (!ok && *old_size >= 0 && Check(SeekChecked(list, static_cast<uint64_t>(*old_size)))) {
+    Check(TruncateChecked(list));
   }
-  if (!CloseChecked(list) && result == 0) result = LastFileError();
+  if (!Check(CloseChecked(list)) && result == 0) result = LastFileError();
   return result;
 }
 
@@ -376,7 +377,7 @@ void HudsonBase::RollBack(const uint64_t old_sizes[4]) {
   SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
   uint16_t keep = LastFileError();
   for (int i = 0; i < 4; ++i) {
-    if (SeekChecked(*files[i], old_sizes[i])) TruncateChecked(*files[i]);
+    if (Check(SeekChecked(*files[i], old_sizes[i]))) Check(TruncateChecked(*files[i]));
   }
   SetLastFileError(keep);
 }
@@ -411,7 +412,7 @@ uint16_t HudsonBase::FindEnds(const InfoRecord& counters, uint64_t old_sizes[4])
   uint16_t result = SeekHudsonEnds();
   SharedFile* files[] = {&index_, &to_index_, &text_file_, &header_file_};
   for (int i = 0; i < 4 && result == 0; ++i) {
-    if (!FilePosChecked(*files[i], &old_sizes[i])) result = LastFileError();
+    if (!Check(FilePosChecked(*files[i], &old_sizes[i]))) result = LastFileError();
   }
   if (result == 0 && old_sizes[2] > kHudsonMaxTextBlocks) result = kHudsonTextFull;
   // Message numbers are 16-bit: the number after 65535 would be 0.
@@ -433,14 +434,14 @@ uint16_t HudsonBase::AppendRecords(InfoRecord& counters, const uint64_t old_size
     uint16_t& count = counters.board_count[header_.board - 1];
     count = static_cast<uint16_t>(count + 1);
   }
-  if (!WriteBlockRetry(text_file_, text_.get(), header_.block_count)) return LastFileError();
+  if (!Check(WriteBlockRetry(text_file_, text_.get(), header_.block_count))) return LastFileError();
   uint8_t header_record[kHeaderSize];
   EncodeHeader(header_, header_record);
-  if (!WriteBlockRetry(header_file_, header_record, 1)) return LastFileError();
-  if (!WriteBlockRetry(to_index_, header_.to_name.data(), 1)) return LastFileError();
+  if (!Check(WriteBlockRetry(header_file_, header_record, 1))) return LastFileError();
+  if (!Check(WriteBlockRetry(to_index_, header_.to_name.data(), 1))) return LastFileError();
   uint8_t index_record[kIndexSize];
   EncodeIndex(IndexRecord{header_.number, header_.board}, index_record);
-  if (!WriteBlockRetry(index_, index_record, 1)) return LastFileError();
+  if (!Check(WriteBlockRetry(index_, index_record, 1))) return LastFileError();
   if (echo_ && (mail_kind_ == kMailEcho || mail_kind_ == kMailNet)) {
     int64_t list_size = -1;
     *export_list = mail_kind_ == kMailEcho ? kEchoMailName : kNetMailName;
@@ -449,19 +450,27 @@ uint16_t HudsonBase::AppendRecords(InfoRecord& counters, const uint64_t old_size
   return 0;
 }
 
-// Step 4, when this save took the lock: the counters written back, then the
-// lock released. Counters that do not reach the disk take the records back
-// while the lock is still held.
-uint16_t HudsonBase::WriteCountersAndRelease(const InfoRecord& before, const uint64_t old_sizes[4],
-                                             uint16_t new_record, const char* export_list) {
-  uint16_t result = 0;
+// Step 1 and step 4 around work: the lock taken with the counters read again
+// (unless the caller holds it, who then writes them back with UnlockArea),
+// work run, and, when this call took the lock, the counters written back and
+// the lock given back. Work that fails is released without the counters.
+// Counters that do not reach the disk run take_back while the lock is still
+// held, and fail the call, as does a release that fails.
+uint16_t HudsonBase::UnderUpdateLock(const std::function<uint16_t()>& work,
+                                     const std::function<void()>& take_back) {
+  if (locked_) return work();
+  if (!LockArea()) return kHudsonLockFailed;
+  uint16_t result = work();
+  if (result != 0) {
+    ReleaseLockByte();
+    locked_ = false;
+    return result;
+  }
   if (!WriteCounters()) {
-    counters_ = before;
-    RollBack(old_sizes);
-    if (export_list != nullptr) TrimExportList(export_list, new_record);
+    if (take_back) take_back();
     result = kHudsonLockFailed;
   }
-  if (UnlockRegion(info_, kLockOffset, kLockLength) != 0) result = kHudsonLockFailed;
+  if (CheckLock(UnlockRegion(info_, kLockOffset, kLockLength)) != 0) result = kHudsonLockFailed;
   locked_ = false;
   return result;
 }
@@ -472,7 +481,7 @@ uint16_t HudsonBase::WriteCountersAndRelease(const InfoRecord& before, const uin
 uint16_t HudsonBase::CommitFiles() {
   uint16_t result = 0;
   for (SharedFile* f : {&index_, &to_index_, &text_file_, &header_file_, &info_}) {
-    if (!CommitChecked(*f) && result == 0) result = LastFileError();
+    if (!Check(CommitChecked(*f)) && result == 0) result = LastFileError();
   }
   return result;
 }
@@ -485,34 +494,33 @@ uint16_t HudsonBase::SaveMessageSteps() {
   Block(block_)[0] = static_cast<uint8_t>(position_);
   PrepareHeader();
 
-  // Step 1: the lock, with the counters read again (unless the caller holds it).
-  bool took_lock = false;
-  if (!locked_) {
-    if (!LockArea()) return kHudsonLockFailed;
-    took_lock = true;
-  }
-
   uint64_t old_sizes[4] = {0, 0, 0, 0};  // msgidx, msgtoidx, msgtxt, msghdr in records
   uint16_t new_record = 0;
   const char* export_list = nullptr;
-  bool counted_more = false;  // written with this save's counters
-  uint16_t result = TakeBackUnfinishedSave(&counted_more);
-  InfoRecord counters = counters_;
-  if (result == 0) result = FindEnds(counters, old_sizes);
-  const bool wrote = result == 0;
-  if (result == 0) result = AppendRecords(counters, old_sizes, &new_record, &export_list);
-
-  if (result == 0) {
-    const InfoRecord before = counters_;
-    counters_ = counters;
-    if (took_lock) result = WriteCountersAndRelease(before, old_sizes, new_record, export_list);
-  } else {
-    if (wrote) RollBack(old_sizes);
-    if (took_lock) {
-      ReleaseLockByte();
-      locked_ = false;
+  InfoRecord before;
+  // Steps 2 and 3 under the lock; a failed write cuts every file back.
+  auto append = [&]() -> uint16_t {
+    bool counted_more = false;  // written with this save's counters
+    uint16_t result = TakeBackUnfinishedSave(&counted_more);
+    InfoRecord counters = counters_;
+    if (result == 0) result = FindEnds(counters, old_sizes);
+    const bool wrote = result == 0;
+    if (result == 0) result = AppendRecords(counters, old_sizes, &new_record, &export_list);
+    if (result != 0) {
+      if (wrote) RollBack(old_sizes);
+      return result;
     }
-  }
+    before = counters_;
+    counters_ = counters;
+    return 0;
+  };
+  // Counters that did not reach the disk: the records taken back as well.
+  auto take_back = [&] {
+    counters_ = before;
+    RollBack(old_sizes);
+    if (export_list != nullptr) TrimExportList(export_list, new_record);
+  };
+  uint16_t result = UnderUpdateLock(append, take_back);
   if (result == 0) result = CommitFiles();
   current_ = new_record;
   return result;

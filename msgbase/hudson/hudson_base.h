@@ -3,6 +3,7 @@
 // H001/var/spool/ftn/hudson/. See hudson_base.cc for the lock protocol.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -133,8 +134,8 @@ class HudsonBase final : public MsgBase {
   uint16_t FindEnds(const hudson::InfoRecord& counters, uint64_t old_sizes[4]);
   uint16_t AppendRecords(hudson::InfoRecord& counters, const uint64_t old_sizes[4],
                          uint16_t* new_record, const char** export_list);
-  uint16_t WriteCountersAndRelease(const hudson::InfoRecord& before, const uint64_t old_sizes[4],
-                                   uint16_t new_record, const char* export_list);
+  uint16_t UnderUpdateLock(const std::function<uint16_t()>& work,
+                           const std::function<void()>& take_back = {});
   uint16_t CommitFiles();
   // The operations themselves; the overrides above settle LastStatus from them.
   uint16_t OpenAreaSteps();

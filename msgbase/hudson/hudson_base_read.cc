@@ -26,7 +26,7 @@ void HudsonBase::LoadHeader() {
     return;
   }
   uint8_t record[kHeaderSize];
-  if (!SeekChecked(header_file_, current_) || !ReadBlockRetry(header_file_, record, 1)) {
+  if (!Check(SeekChecked(header_file_, current_)) || !Check(ReadBlockRetry(header_file_, record, 1))) {
     read_error_ = LastFileError();
     header_ = HeaderRecord();
     return;
@@ -45,12 +45,12 @@ void HudsonBase::BeginTextRead() {
   }
   size_t wanted = std::min<size_t>(header_.block_count, kMaxBlocks);
   if (wanted == 0) return;
-  if (!SeekChecked(text_file_, header_.first_block)) {
+  if (!Check(SeekChecked(text_file_, header_.first_block))) {
     read_error_ = kHudsonTextSeekError;
     return;
   }
   size_t got = 0;
-  if (!ReadBlockRetry(text_file_, text_.get(), wanted, &got)) got = 0;
+  if (!Check(ReadBlockRetry(text_file_, text_.get(), wanted, &got))) got = 0;
   loaded_blocks_ = std::min(got, wanted);
   if (loaded_blocks_ < header_.block_count) read_error_ = kHudsonShortText;
 }
@@ -144,8 +144,8 @@ bool HudsonBase::IndexAt(uint32_t record, bool backward, IndexRecord* out) {
     uint32_t first = record;
     if (backward) first = record >= kIndexChunk - 1 ? record - (kIndexChunk - 1) : 0;
     size_t got = 0;
-    if (!SeekChecked(index_, first) ||
-        !ReadBlockRetry(index_, index_chunk_.get(), kIndexChunk, &got)) {
+    if (!Check(SeekChecked(index_, first)) ||
+        !Check(ReadBlockRetry(index_, index_chunk_.get(), kIndexChunk, &got))) {
       read_error_ = LastFileError();
       return false;
     }
@@ -214,8 +214,8 @@ void HudsonBase::FindNextName(uint32_t from) {
   index_count_ = 0;
   for (uint32_t first = from;; first += kToIndexChunk) {
     size_t got = 0;
-    if (!SeekChecked(to_index_, first) ||
-        !ReadBlockRetry(to_index_, to_index_chunk_.get(), kToIndexChunk, &got)) {
+    if (!Check(SeekChecked(to_index_, first)) ||
+        !Check(ReadBlockRetry(to_index_, to_index_chunk_.get(), kToIndexChunk, &got))) {
       read_error_ = kHudsonSearchReadError;
       return;
     }
@@ -256,11 +256,11 @@ bool HudsonBase::FindToNameSucceeded() { return find_ok_; }
 // leave the three files of different lengths.
 uint16_t HudsonBase::WriteCurrentRecords() {
   uint64_t headers = 0;
-  if (!FileSizeChecked(header_file_, &headers)) return LastFileError();
+  if (!Check(FileSizeChecked(header_file_, &headers))) return LastFileError();
   if (current_ >= headers) return kHudsonNoRecord;
   uint8_t record[kHeaderSize];
   EncodeHeader(header_, record);
-  if (!SeekChecked(header_file_, current_) || !WriteBlockRetry(header_file_, record, 1)) {
+  if (!Check(SeekChecked(header_file_, current_)) || !Check(WriteBlockRetry(header_file_, record, 1))) {
     return LastFileError();
   }
   uint8_t to[kToIndexSize];
@@ -272,13 +272,13 @@ uint16_t HudsonBase::WriteCurrentRecords() {
     std::memset(to, 0, kToIndexSize);
     PutPascalText(to, kNameCapacity, "* Received *");
   }
-  if (!SeekChecked(to_index_, current_) || !WriteBlockRetry(to_index_, to, 1)) {
+  if (!Check(SeekChecked(to_index_, current_)) || !Check(WriteBlockRetry(to_index_, to, 1))) {
     return LastFileError();
   }
   uint8_t index[kIndexSize];
   uint16_t number = (header_.attributes & kAttrDeleted) ? kDeletedNumber : header_.number;
   EncodeIndex(IndexRecord{number, header_.board}, index);
-  if (!SeekChecked(index_, current_) || !WriteBlockRetry(index_, index, 1)) {
+  if (!Check(SeekChecked(index_, current_)) || !Check(WriteBlockRetry(index_, index, 1))) {
     return LastFileError();
   }
   index_count_ = 0;
@@ -302,34 +302,23 @@ uint16_t HudsonBase::DeleteCurrent() {
 
 uint16_t HudsonBase::DeleteCurrentSteps() {
   if (!open_) return platform::kDosInvalidHandle;
-  bool took_lock = false;
-  if (!locked_) {
-    if (!LockArea()) return kHudsonLockFailed;
-    took_lock = true;
-  }
-  // The header as it is on disk now: another program may have deleted it.
-  LoadHeader();
-  uint16_t result = read_error_;
-  bool was_deleted = header_.attributes & kAttrDeleted;
-  if (result == 0) {
-    header_.attributes |= kAttrDeleted;
-    result = WriteCurrentRecords();
-  }
-  if (result == 0 && !was_deleted) {
-    if (counters_.total > 0) --counters_.total;
-    if (header_.board >= 1 && header_.board <= kBoards && counters_.board_count[header_.board - 1] > 0) {
-      --counters_.board_count[header_.board - 1];
-    }
-  }
-  if (took_lock) {
+  return UnderUpdateLock([this]() -> uint16_t {
+    // The header as it is on disk now: another program may have deleted it.
+    LoadHeader();
+    uint16_t result = read_error_;
+    bool was_deleted = header_.attributes & kAttrDeleted;
     if (result == 0) {
-      if (!UnlockArea()) result = kHudsonLockFailed;
-    } else {
-      UnlockRegion(info_, kLockOffset, kLockLength);
-      locked_ = false;
+      header_.attributes |= kAttrDeleted;
+      result = WriteCurrentRecords();
     }
-  }
-  return result;
+    if (result == 0 && !was_deleted) {
+      if (counters_.total > 0) --counters_.total;
+      if (header_.board >= 1 && header_.board <= kBoards && counters_.board_count[header_.board - 1] > 0) {
+        --counters_.board_count[header_.board - 1];
+      }
+    }
+    return result;
+  });
 }
 
 // ---- Counts and last-read records ----
@@ -338,7 +327,7 @@ uint32_t HudsonBase::CountMessages() {
   if (board_ < 1 || board_ > kBoards) return 0;
   if (open_) {
     uint8_t record[kInfoSize];
-    if (SeekChecked(info_, 0) && ReadBlockRetry(info_, record, 1)) {
+    if (Check(SeekChecked(info_, 0)) && Check(ReadBlockRetry(info_, record, 1))) {
       InfoRecord fresh;
       DecodeInfo(record, &fresh);
       return fresh.board_count[board_ - 1];
@@ -351,17 +340,17 @@ uint32_t HudsonBase::GetLastReadFor(uint32_t user) {
   if (board_ < 1 || board_ > kBoards) return 0;
   uint8_t value[2];
   uint64_t offset = uint64_t{user} * kLastReadSize + uint64_t(board_ - 1) * 2;
-  if (ReadRecordAt(HudsonFileName(directory_, kLastReadName), value, 2, offset) != 0) return 0;
+  if (CheckCode(ReadRecordAt(HudsonFileName(directory_, kLastReadName), value, 2, offset)) != 0) return 0;
   return GetU16(value);
 }
 
 void HudsonBase::PutLastReadFor(uint32_t user, uint32_t number) {
   if (board_ < 1 || board_ > kBoards) return;
   std::string name = HudsonFileName(directory_, kLastReadName);
-  if (ExtendFile(name, (uint64_t{user} + 1) * kLastReadSize) != 0) return;
+  if (CheckCode(ExtendFile(name, (uint64_t{user} + 1) * kLastReadSize)) != 0) return;
   uint8_t value[2];
   PutU16(value, static_cast<uint16_t>(number));
-  WriteRecordAt(name, value, 2, uint64_t{user} * kLastReadSize + uint64_t(board_ - 1) * 2);
+  CheckCode(WriteRecordAt(name, value, 2, uint64_t{user} * kLastReadSize + uint64_t(board_ - 1) * 2));
 }
 
 }  // namespace msgbase

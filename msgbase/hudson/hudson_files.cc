@@ -62,14 +62,11 @@ namespace {
 // Creates one file unless it exists in some case already. 0 or the DOS error.
 uint16_t CreateIfMissing(const std::string& name, size_t record_size) {
   SharedFile f;
-  AssignChecked(f, name);
-  if (CreateNewChecked(f, record_size)) {
-    if (!CloseChecked(f)) return LastFileError();
-    return 0;
-  }
-  uint16_t err = LastFileError();
+  (void)AssignChecked(f, name);
+  const Status created = CreateNewChecked(f, record_size);
+  if (created) return CloseChecked(f).code();
   if (FileExists(name)) return 0;  // another program was first: go on with its file
-  return err;
+  return created.code();
 }
 
 // msginfo.bbs appears whole: written under a unique name, then renamed without
@@ -78,18 +75,19 @@ uint16_t CreateInfoIfMissing(std::string_view directory) {
   std::string name = HudsonFileName(directory, kInfoName);
   if (FileExists(name)) return 0;
   std::string temp = UniqueTempName(directory.empty() ? std::string_view(".") : directory);
-  if (temp.empty()) return LastFileError() != 0 ? LastFileError() : platform::kDosAccessDenied;
+  if (temp.empty()) return platform::kDosAccessDenied;
   SharedFile f;
-  AssignChecked(f, temp);
-  if (!CreateNewChecked(f, kInfoSize)) return LastFileError();
+  (void)AssignChecked(f, temp);
+  if (const Status created = CreateNewChecked(f, kInfoSize); !created) return created.code();
   InfoRecord first;
   first.low_number = 1;
   uint8_t record[kInfoSize];
   EncodeInfo(first, record);
   // On disk before its name is: a power cut leaves the whole record or no file.
-  bool written = WriteBlockRetry(f, record, 1) && CommitChecked(f);
-  uint16_t err = written ? 0 : LastFileError();
-  if (!CloseChecked(f) && err == 0) err = LastFileError();
+  Status written = WriteBlockRetry(f, record, 1);
+  if (written) written = CommitChecked(f);
+  const Status closed = CloseChecked(f);
+  const uint16_t err = written ? closed.code() : written.code();
   if (err != 0) {
     EraseFile(temp);
     return err;

@@ -26,7 +26,7 @@ using namespace hudson;
 
 bool HudsonBase::ReadHeaderAt(uint64_t record, HeaderRecord* out) {
   uint8_t bytes[kHeaderSize];
-  if (!SeekChecked(header_file_, record) || !ReadBlockRetry(header_file_, bytes, 1)) return false;
+  if (!Check(SeekChecked(header_file_, record)) || !Check(ReadBlockRetry(header_file_, bytes, 1))) return false;
   DecodeHeader(bytes, out);
   return true;
 }
@@ -37,20 +37,20 @@ uint16_t HudsonBase::TrimExportList(const char* list_name, uint64_t first_cut) {
   std::string name = HudsonFileName(directory_, list_name);
   if (!FileExists(name)) return 0;
   SharedFile list;
-  AssignChecked(list, name);
-  if (!ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone)) return LastFileError();
+  Check(AssignChecked(list, name));
+  if (!Check(ResetRetry(list, kExportEntrySize, kModeReadWriteDenyNone))) return LastFileError();
   uint64_t entries = 0;
-  bool ok = FileSizeChecked(list, &entries);
+  bool ok = Check(FileSizeChecked(list, &entries));
   uint64_t keep = entries;
   while (ok && keep > 0) {
     uint8_t entry[kExportEntrySize];
-    ok = SeekChecked(list, keep - 1) && ReadBlockRetry(list, entry, 1);
+    ok = Check(SeekChecked(list, keep - 1)) && Check(ReadBlockRetry(list, entry, 1));
     if (!ok || GetU16(entry) < first_cut) break;
     --keep;
   }
-  if (ok && keep < entries) ok = SeekChecked(list, keep) && TruncateChecked(list);
+  if (ok && keep < entries) ok = Check(SeekChecked(list, keep)) && Check(TruncateChecked(list));
   uint16_t result = ok ? 0 : LastFileError();
-  if (!CloseChecked(list) && result == 0) result = LastFileError();
+  if (!Check(CloseChecked(list)) && result == 0) result = LastFileError();
   return result;
 }
 
@@ -123,7 +123,7 @@ uint16_t HudsonBase::TakeBackUnfinishedSave(bool* counted_more) {
   const uint64_t keep_records[] = {keep, keep, keep, text_keep};
   for (int i = 0; i < 4; ++i) {
     if (bytes[i] == keep_records[i] * sizes[i]) continue;
-    if (!SeekChecked(*files[i], keep_records[i]) || !TruncateChecked(*files[i])) return LastFileError();
+    if (!Check(SeekChecked(*files[i], keep_records[i])) || !Check(TruncateChecked(*files[i]))) return LastFileError();
   }
   if (keep < headers) {
     for (const char* list : {kEchoMailName, kNetMailName}) {

@@ -38,7 +38,7 @@ int64_t JamBase::Highest(int64_t number) {
   }
   uint64_t records = 0;
   index_records_seen_ = -1;
-  if (!IsOpen(index_file_) || !FileSizeChecked(index_file_, &records)) {
+  if (!IsOpen(index_file_) || !Check(FileSizeChecked(index_file_, &records))) {
     status_ = LastFileErrorOr(platform::kDosInvalidHandle);
     records = 0;
   } else {
@@ -56,8 +56,8 @@ bool JamBase::LocateIndex(int64_t number, JamIndexRecord* record, size_t* window
     window_start_ = std::max<int64_t>(k - kWindowBack, 0);
     window_count_ = 0;
     size_t got = 0;
-    if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_)) ||
-        !ReadBlockRetry(index_file_, window_.get(), kIndexWindowSize, &got)) {
+    if (!Check(SeekChecked(index_file_, static_cast<uint64_t>(window_start_))) ||
+        !Check(ReadBlockRetry(index_file_, window_.get(), kIndexWindowSize, &got))) {
       status_ = LastFileErrorOr(platform::kDosDiskReadError);
       return false;
     }
@@ -78,7 +78,7 @@ bool JamBase::MessageExists(int64_t number) {
   JamIndexRecord record;
   if (!LocateIndex(number, &record) || !record.Exists()) return false;
   const uint64_t fixed_end = uint64_t{record.header_offset} + JamMessageHeader::kSize;
-  if (fixed_end > header_size_seen_ && !FileSizeChecked(header_file_, &header_size_seen_)) return false;
+  if (fixed_end > header_size_seen_ && !Check(FileSizeChecked(header_file_, &header_size_seen_))) return false;
   return fixed_end <= header_size_seen_;
 }
 
@@ -116,8 +116,8 @@ bool JamBase::SeekSucceeded() {
 size_t JamBase::ReadHeaderAt(uint32_t offset) {
   std::memset(header_buf_.get(), 0, kHeaderBufferSize);
   size_t got = 0;
-  if (!SeekChecked(header_file_, offset) ||
-      !ReadBlockRetry(header_file_, header_buf_.get(), kHeaderBufferSize, &got)) {
+  if (!Check(SeekChecked(header_file_, offset)) ||
+      !Check(ReadBlockRetry(header_file_, header_buf_.get(), kHeaderBufferSize, &got))) {
     status_ = LastFileErrorOr(platform::kDosDiskReadError);
     return 0;
   }
@@ -253,15 +253,15 @@ uint16_t JamBase::RewriteLocked() {
   JamIndexRecord record;
   uint64_t header_size = 0;
   if (!LocateIndex(current_, &record) || !record.Exists() ||
-      !FileSizeChecked(header_file_, &header_size) ||
+      !Check(FileSizeChecked(header_file_, &header_size)) ||
       uint64_t{record.header_offset} + JamMessageHeader::kSize > header_size) {
     // Never write where no header of this message stands.
     return kJamDamaged;
   }
   uint8_t bytes[JamMessageHeader::kSize];
   header_.Store(bytes);
-  if (!SeekChecked(header_file_, record.header_offset) ||
-      !WriteBlockRetry(header_file_, bytes, JamMessageHeader::kSize)) {
+  if (!Check(SeekChecked(header_file_, record.header_offset)) ||
+      !Check(WriteBlockRetry(header_file_, bytes, JamMessageHeader::kSize))) {
     return LastFileErrorOr(platform::kDosDiskWriteError);
   }
   return 0;
@@ -299,8 +299,8 @@ uint16_t JamBase::DeleteLocked() {
     record.header_offset = JamIndexRecord::kDeleted;
     uint8_t* bytes = window_.get() + slot * JamIndexRecord::kSize;
     record.Store(bytes);
-    if (!SeekChecked(index_file_, static_cast<uint64_t>(window_start_) + slot) ||
-        !WriteBlockRetry(index_file_, bytes, 1)) {
+    if (!Check(SeekChecked(index_file_, static_cast<uint64_t>(window_start_) + slot)) ||
+        !Check(WriteBlockRetry(index_file_, bytes, 1))) {
       return LastFileErrorOr(platform::kDosDiskWriteError);
     }
   }
@@ -357,7 +357,7 @@ void JamBase::BeginTextRead() {
   text_failed_ = false;
   text_end_ = static_cast<int64_t>(header_.text_offset) + header_.text_length - 1;
   uint64_t size = 0;
-  if (IsOpen(text_file_) && FileSizeChecked(text_file_, &size) &&
+  if (IsOpen(text_file_) && Check(FileSizeChecked(text_file_, &size)) &&
       text_end_ >= static_cast<int64_t>(size)) {
     // The text runs past the end of the text file: read what is there.
     status_ = kJamDamaged;
@@ -379,8 +379,8 @@ char JamBase::GetTextChar() {
     text_block_start_ = std::max<int64_t>(text_pos_ - kTextBlockBack, 0);
     text_block_count_ = 0;
     size_t got = 0;
-    if (!SeekChecked(text_file_, static_cast<uint64_t>(text_block_start_)) ||
-        !ReadBlockRetry(text_file_, text_buf_.get(), kTextBlockSize, &got)) {
+    if (!Check(SeekChecked(text_file_, static_cast<uint64_t>(text_block_start_))) ||
+        !Check(ReadBlockRetry(text_file_, text_buf_.get(), kTextBlockSize, &got))) {
       status_ = LastFileErrorOr(platform::kDosDiskReadError);
       got = 0;
     }

@@ -37,12 +37,11 @@ bool IsZero(const NetAddress& a) { return a == NetAddress{}; }
 
 // One attempt to open an existing file deny-none, read-write or (read_only)
 // for reading.
-bool OpenOnce(SharedFile& f, const std::string& name, size_t record_size, bool read_only) {
-  if (!AssignChecked(f, name)) return false;
+Status OpenOnce(SharedFile& f, const std::string& name, size_t record_size, bool read_only) {
+  (void)AssignChecked(f, name);
   platform::IoStatus st = f.handle.Open(f.name, read_only ? kModeReadDenyNone : kModeReadWriteDenyNone);
   f.record_size = record_size;
-  SetLastFileStatus(st.ok() ? Status() : Status(st.code(), CodeTable::kDos, f.name));
-  return st.ok();
+  return st.ok() ? Status() : Status(st.code(), CodeTable::kDos, f.name);
 }
 
 }  // namespace
@@ -96,15 +95,15 @@ uint16_t JamBase::OpenAreaSteps() {
   lock_count_ = 0;
   lock_held_ = false;
   uint16_t result = 0;
-  if (!OpenOnce(header_file_, FileName(kJamHeaderExt), 1, read_only_)) {
+  if (!Check(OpenOnce(header_file_, FileName(kJamHeaderExt), 1, read_only_))) {
     result = LastFileErrorOr(platform::kDosFileNotFound);
-  } else if (!SeekChecked(header_file_, 0) ||
-             !ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
+  } else if (!Check(SeekChecked(header_file_, 0)) ||
+             !Check(ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize))) {
     // A header file shorter than its 1024-byte block fails here.
     result = LastFileErrorOr(platform::kDosDiskReadError);
-  } else if (!OpenOnce(text_file_, FileName(kJamTextExt), 1, read_only_)) {
+  } else if (!Check(OpenOnce(text_file_, FileName(kJamTextExt), 1, read_only_))) {
     result = LastFileErrorOr(platform::kDosFileNotFound);
-  } else if (!OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize, read_only_)) {
+  } else if (!Check(OpenOnce(index_file_, FileName(kJamIndexExt), JamIndexRecord::kSize, read_only_))) {
     result = LastFileErrorOr(platform::kDosFileNotFound);
   }
   window_start_ = -10;
@@ -114,9 +113,9 @@ uint16_t JamBase::OpenAreaSteps() {
   text_block_count_ = 0;
   if (result != 0) {
     // Nothing stays open behind a failed open.
-    CloseChecked(index_file_);
-    CloseChecked(text_file_);
-    CloseChecked(header_file_);
+    Check(CloseChecked(index_file_));
+    Check(CloseChecked(text_file_));
+    Check(CloseChecked(header_file_));
   }
   return result;
 }
@@ -125,7 +124,7 @@ uint16_t JamBase::CloseArea() {
   uint16_t result = 0;
   for (SharedFile* f : {&header_file_, &text_file_, &index_file_}) {
     if (!IsOpen(*f)) continue;
-    if (!CloseChecked(*f) && result == 0) result = LastFileErrorOr(platform::kDosInvalidHandle);
+    if (!Check(CloseChecked(*f)) && result == 0) result = LastFileErrorOr(platform::kDosInvalidHandle);
   }
   lock_count_ = 0;
   lock_held_ = false;
@@ -145,11 +144,11 @@ uint16_t JamBase::CreateArea(uint16_t, uint16_t) {
   info.password_crc = 0xFFFFFFFFu;
   info.base_msg_num = 1;
   info.Store(block.get());
-  uint16_t result = WriteRecordAt(FileName(kJamHeaderExt), block.get(), JamHeaderInfo::kSize, 0);
+  uint16_t result = CheckCode(WriteRecordAt(FileName(kJamHeaderExt), block.get(), JamHeaderInfo::kSize, 0));
   block.reset();
   for (const char* ext : {kJamLastReadExt, kJamTextExt, kJamIndexExt}) {
     if (result != 0) break;
-    result = WriteRecordAt(FileName(ext), nullptr, 0, 0);
+    result = CheckCode(WriteRecordAt(FileName(ext), nullptr, 0, 0));
   }
   return result;
 }
@@ -158,15 +157,15 @@ bool JamBase::LockArea() {
   bool ok = true;
   if (lock_count_ == 0) {
     ok = false;
-    if (IsOpen(header_file_) && LockRegionRetry(header_file_, 0, 1) == 0) {
+    if (IsOpen(header_file_) && CheckLock(LockRegionRetry(header_file_, 0, 1)) == 0) {
       // The counters of other writers come in with the block. If it cannot be
       // read, the lock goes back: a stale block must never be written later.
-      if (SeekChecked(header_file_, 0) &&
-          ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize)) {
+      if (Check(SeekChecked(header_file_, 0)) &&
+          Check(ReadBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize))) {
         ok = true;
       } else {
         status_ = LastFileErrorOr(platform::kDosDiskReadError);
-        UnlockRegion(header_file_, 0, 1);
+        CheckLock(UnlockRegion(header_file_, 0, 1));
       }
     }
     lock_held_ = ok;
@@ -184,13 +183,13 @@ bool JamBase::UnlockArea() {
   lock_held_ = false;
   const bool written = info_on_disk_ || WriteInfoBlock();
   info_on_disk_ = false;
-  bool released = UnlockRegion(header_file_, 0, 1) == 0;
+  bool released = CheckLock(UnlockRegion(header_file_, 0, 1)) == 0;
   return written && released;
 }
 
 bool JamBase::WriteInfoBlock() {
-  return SeekChecked(header_file_, 0) &&
-         WriteBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize);
+  return Check(SeekChecked(header_file_, 0)) &&
+         Check(WriteBlockRetry(header_file_, info_.get(), JamHeaderInfo::kSize));
 }
 
 void JamBase::PutFromName(std::string_view s) { from_ = CutText(s, kNameMax); }
@@ -227,12 +226,11 @@ bool JamBase::StartSpill() {
     status_ = LastFileErrorOr(platform::kDosAccessDenied);
     return false;
   }
-  AssignChecked(spill_, name);
+  Check(AssignChecked(spill_, name));
   spill_.record_size = 1;
   // Exclusive and private: a name planted in the meantime (a link) is refused.
   platform::IoStatus st = spill_.handle.CreateExclusive(name, 0600);
-  SetLastFileStatus(st.ok() ? Status() : Status(st.code(), CodeTable::kDos, name));
-  if (!st.ok()) {
+  if (!Check(st.ok() ? Status() : Status(st.code(), CodeTable::kDos, name))) {
     status_ = st.code();
     return false;
   }
@@ -242,7 +240,7 @@ bool JamBase::StartSpill() {
 void JamBase::DiscardSpill() {
   if (!IsOpen(spill_)) return;
   std::string name = spill_.name;
-  CloseChecked(spill_);
+  Check(CloseChecked(spill_));
   EraseFile(name);
 }
 
@@ -259,7 +257,7 @@ void JamBase::AppendChar(char c) {
       spill_error_ = status_;
       return;
     }
-    bool ok = WriteBlockRetry(spill_, text_buf_.get(), kTextBufferSize);
+    bool ok = Check(WriteBlockRetry(spill_, text_buf_.get(), kTextBufferSize));
     status_ = LastFileError();
     if (!ok) {
       spill_error_ = LastFileErrorOr(platform::kDosDiskWriteError);
@@ -319,28 +317,28 @@ void JamBase::AppendControlLine(std::string_view s) {
 }
 
 uint16_t JamBase::WriteText(uint64_t text_end) {
-  if (!SeekChecked(text_file_, text_end)) return LastFileErrorOr(platform::kDosDiskWriteError);
+  if (!Check(SeekChecked(text_file_, text_end))) return LastFileErrorOr(platform::kDosDiskWriteError);
   const size_t buffered = text_length_ - spill_start_;
   if (!IsOpen(spill_)) {
-    if (buffered > 0 && !WriteBlockRetry(text_file_, text_buf_.get(), buffered)) {
+    if (buffered > 0 && !Check(WriteBlockRetry(text_file_, text_buf_.get(), buffered))) {
       return LastFileErrorOr(platform::kDosDiskWriteError);
     }
     return 0;
   }
   uint16_t result = 0;
-  if (buffered > 0 && !WriteBlockRetry(spill_, text_buf_.get(), buffered)) {
+  if (buffered > 0 && !Check(WriteBlockRetry(spill_, text_buf_.get(), buffered))) {
     result = LastFileErrorOr(platform::kDosDiskWriteError);
   }
-  if (result == 0 && !SeekChecked(spill_, 0)) result = LastFileErrorOr(platform::kDosDiskReadError);
+  if (result == 0 && !Check(SeekChecked(spill_, 0))) result = LastFileErrorOr(platform::kDosDiskReadError);
   uint64_t copied = 0;
   while (result == 0) {
     size_t got = 0;
-    if (!ReadBlockRetry(spill_, text_buf_.get(), kTextBlockSize, &got)) {
+    if (!Check(ReadBlockRetry(spill_, text_buf_.get(), kTextBlockSize, &got))) {
       result = LastFileErrorOr(platform::kDosDiskReadError);
       break;
     }
     if (got == 0) break;
-    if (!WriteBlockRetry(text_file_, text_buf_.get(), got)) {
+    if (!Check(WriteBlockRetry(text_file_, text_buf_.get(), got))) {
       result = LastFileErrorOr(platform::kDosDiskWriteError);
       break;
     }
@@ -349,7 +347,7 @@ uint16_t JamBase::WriteText(uint64_t text_end) {
   // The spill file must give back exactly the text that went into it.
   if (result == 0 && copied != text_length_) result = platform::kDosDiskReadError;
   std::string name = spill_.name;
-  if (!CloseChecked(spill_)) status_ = LastFileError();
+  if (!Check(CloseChecked(spill_))) status_ = LastFileError();
   if (!EraseFile(name)) status_ = LastFileErrorOr(platform::kDosAccessDenied);
   return result;
 }
@@ -391,7 +389,7 @@ uint16_t JamBase::AppendIndexRecord(uint64_t index_records, uint64_t header_size
   record.header_offset = static_cast<uint32_t>(header_size);
   uint8_t bytes[JamIndexRecord::kSize];
   record.Store(bytes);
-  if (SeekChecked(index_file_, index_records) && WriteBlockRetry(index_file_, bytes, 1)) return 0;
+  if (Check(SeekChecked(index_file_, index_records)) && Check(WriteBlockRetry(index_file_, bytes, 1))) return 0;
   return LastFileErrorOr(platform::kDosDiskWriteError);
 }
 
@@ -406,8 +404,8 @@ uint16_t JamBase::AppendHeader(uint64_t header_size) {
   if (!IsZero(orig_)) AddSubfield(kJamSfOrigAddr, FormatNetAddress(orig_));
   header_.Store(header_buf_.get());
   const size_t header_bytes = JamMessageHeader::kSize + header_.subfield_length;
-  if (SeekChecked(header_file_, header_size) &&
-      WriteBlockRetry(header_file_, header_buf_.get(), header_bytes)) {
+  if (Check(SeekChecked(header_file_, header_size)) &&
+      Check(WriteBlockRetry(header_file_, header_buf_.get(), header_bytes))) {
     return 0;
   }
   return LastFileErrorOr(platform::kDosDiskWriteError);
@@ -417,10 +415,10 @@ uint16_t JamBase::AppendHeader(uint64_t header_size) {
 // header that is not there and the texts stay back to back. Only this object
 // appends while it holds the lock.
 void JamBase::TakeBackSave(const SaveEnds& ends, bool index_written) {
-  if (SeekChecked(text_file_, ends.text_size)) TruncateChecked(text_file_);
+  if (Check(SeekChecked(text_file_, ends.text_size))) Check(TruncateChecked(text_file_));
   if (index_written) {
-    if (SeekChecked(index_file_, ends.index_records)) TruncateChecked(index_file_);
-    if (SeekChecked(header_file_, ends.header_size)) TruncateChecked(header_file_);
+    if (Check(SeekChecked(index_file_, ends.index_records))) Check(TruncateChecked(index_file_));
+    if (Check(SeekChecked(header_file_, ends.header_size))) Check(TruncateChecked(header_file_));
   }
 }
 
@@ -461,7 +459,7 @@ uint16_t JamBase::SaveLocked() {
   // under this same lock.
   SaveEnds ends;
   uint16_t result = TakeBackUnfinishedSave(&ends.index_records, &ends.header_size);
-  const bool sizes_known = result == 0 && FileSizeChecked(text_file_, &ends.text_size);
+  const bool sizes_known = result == 0 && Check(FileSizeChecked(text_file_, &ends.text_size));
   if (!sizes_known && result == 0) result = LastFileErrorOr(platform::kDosDiskReadError);
   header_.text_offset = static_cast<uint32_t>(ends.text_size);
   header_.message_number = static_cast<uint32_t>(ends.index_records + BaseNumber());

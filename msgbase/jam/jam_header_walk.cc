@@ -14,7 +14,7 @@ bool JamBase::LoadHeaderAt(uint64_t offset, uint64_t* next) {
   // Header offsets are 32 bits wide in the index and in ReadHeaderAt.
   const uint64_t fixed_end = offset + JamMessageHeader::kSize;
   if (!IsOpen(header_file_) || fixed_end > UINT32_MAX) return false;
-  if (fixed_end > header_size_seen_ && !FileSizeChecked(header_file_, &header_size_seen_)) {
+  if (fixed_end > header_size_seen_ && !Check(FileSizeChecked(header_file_, &header_size_seen_))) {
     status_ = LastFileErrorOr(platform::kDosDiskReadError);
     return false;
   }
@@ -30,7 +30,7 @@ bool JamBase::LoadHeaderAt(uint64_t offset, uint64_t* next) {
   const uint64_t end = fixed_end + header_.subfield_length;
   if (end > header_size_seen_) {
     const uint16_t loaded = status_;
-    if (!FileSizeChecked(header_file_, &header_size_seen_)) {
+    if (!Check(FileSizeChecked(header_file_, &header_size_seen_))) {
       status_ = LastFileErrorOr(platform::kDosDiskReadError);
       return true;
     }

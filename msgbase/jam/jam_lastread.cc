@@ -19,14 +19,14 @@ bool FindUser(SharedFile& f, uint32_t user, uint64_t* at, JamLastReadRecord* out
               uint16_t* error) {
   uint8_t block[kRecordsAtOnce * JamLastReadRecord::kSize];
   uint64_t first = 0;
-  if (!SeekChecked(f, 0)) {
-    *error = LastFileErrorOr(platform::kDosDiskReadError);
+  if (const Status s = SeekChecked(f, 0); !s) {
+    *error = s.code();
     return false;
   }
   for (;;) {
     size_t got = 0;
-    if (!ReadBlockRetry(f, block, kRecordsAtOnce, &got)) {
-      *error = LastFileErrorOr(platform::kDosDiskReadError);
+    if (const Status s = ReadBlockRetry(f, block, kRecordsAtOnce, &got); !s) {
+      *error = s.code();
       return false;
     }
     for (size_t i = 0; i < got; ++i) {
@@ -46,8 +46,8 @@ bool FindUser(SharedFile& f, uint32_t user, uint64_t* at, JamLastReadRecord* out
 }  // namespace
 
 bool JamBase::OpenLastRead(SharedFile& f) {
-  if (!AssignChecked(f, FileName(kJamLastReadExt)) ||
-      !ResetRetry(f, JamLastReadRecord::kSize, kModeReadWriteDenyNone)) {
+  if (!Check(AssignChecked(f, FileName(kJamLastReadExt))) ||
+      !Check(ResetRetry(f, JamLastReadRecord::kSize, kModeReadWriteDenyNone))) {
     status_ = LastFileErrorOr(platform::kDosFileNotFound);
     return false;
   }
@@ -63,7 +63,7 @@ uint32_t JamBase::GetLastReadFor(uint32_t user) {
   uint16_t error = 0;
   const bool found = FindUser(f, user, &at, &record, &error);
   status_ = error;
-  CloseChecked(f);
+  Check(CloseChecked(f));
   return found ? record.high_read : 0;
 }
 
@@ -77,13 +77,13 @@ void JamBase::PutLastReadFor(uint32_t user, uint32_t number) {
   if (!FindUser(f, user, &at, &record, &error)) {
     if (error != 0) {
       status_ = error;
-      CloseChecked(f);
+      Check(CloseChecked(f));
       return;
     }
     uint64_t records = 0;
-    if (!FileSizeChecked(f, &records)) {
+    if (!Check(FileSizeChecked(f, &records))) {
       status_ = LastFileErrorOr(platform::kDosDiskReadError);
-      CloseChecked(f);
+      Check(CloseChecked(f));
       return;
     }
     at = records;
@@ -94,10 +94,10 @@ void JamBase::PutLastReadFor(uint32_t user, uint32_t number) {
   record.high_read = number;
   uint8_t bytes[JamLastReadRecord::kSize];
   record.Store(bytes);
-  if (!SeekChecked(f, at) || !WriteBlockRetry(f, bytes, 1)) {
+  if (!Check(SeekChecked(f, at)) || !Check(WriteBlockRetry(f, bytes, 1))) {
     status_ = LastFileErrorOr(platform::kDosDiskWriteError);
   }
-  if (!CloseChecked(f) && status_ == 0) status_ = LastFileError();
+  if (!Check(CloseChecked(f)) && status_ == 0) status_ = LastFileError();
 }
 
 }  // namespace msgbase

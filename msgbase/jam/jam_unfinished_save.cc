@@ -20,12 +20,12 @@ uint16_t JamBase::TakeBackUnfinishedSave(uint64_t* index_records_out, uint64_t* 
   uint64_t& header_size = *header_size_out;
   index_records = 0;
   header_size = 0;
-  if (!FileSizeChecked(index_file_, &index_records) || !FileSizeChecked(header_file_, &header_size)) {
+  if (!Check(FileSizeChecked(index_file_, &index_records)) || !Check(FileSizeChecked(header_file_, &header_size))) {
     return LastFileError();
   }
   if (index_records == 0) return 0;
   uint8_t bytes[JamIndexRecord::kSize];
-  if (!SeekChecked(index_file_, index_records - 1) || !ReadBlockRetry(index_file_, bytes, 1)) {
+  if (!Check(SeekChecked(index_file_, index_records - 1)) || !Check(ReadBlockRetry(index_file_, bytes, 1))) {
     return LastFileError();
   }
   JamIndexRecord last;
@@ -37,8 +37,8 @@ uint16_t JamBase::TakeBackUnfinishedSave(uint64_t* index_records_out, uint64_t* 
     // A header there that the file does not hold whole is one being written.
     uint8_t fixed[JamMessageHeader::kSize] = {};
     size_t got = 0;
-    if (!SeekChecked(header_file_, at) ||
-        !ReadBlockRetry(header_file_, fixed, JamMessageHeader::kSize, &got)) {
+    if (!Check(SeekChecked(header_file_, at)) ||
+        !Check(ReadBlockRetry(header_file_, fixed, JamMessageHeader::kSize, &got))) {
       return LastFileError();
     }
     JamMessageHeader h;
@@ -49,10 +49,10 @@ uint16_t JamBase::TakeBackUnfinishedSave(uint64_t* index_records_out, uint64_t* 
            (got < JamMessageHeader::kSize || at + JamMessageHeader::kSize + h.subfield_length > header_size);
   }
   if (!dead) return 0;
-  if (!SeekChecked(index_file_, index_records - 1) || !TruncateChecked(index_file_)) return LastFileError();
+  if (!Check(SeekChecked(index_file_, index_records - 1)) || !Check(TruncateChecked(index_file_))) return LastFileError();
   --index_records;
   if (at < header_size) {
-    if (!SeekChecked(header_file_, at) || !TruncateChecked(header_file_)) return LastFileError();
+    if (!Check(SeekChecked(header_file_, at)) || !Check(TruncateChecked(header_file_))) return LastFileError();
     header_size = at;
   }
   return 0;

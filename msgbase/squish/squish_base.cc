@@ -50,8 +50,8 @@ bool SquishBase::AreaExists() { return FileExists(FileName(".sqd")); }
 
 uint16_t SquishBase::ReadBaseHeader() {
   uint8_t buffer[kSquishBaseHeaderRoom] = {};
-  if (!SeekChecked(data_, 0)) return LastFileErrorOr(platform::kDosDiskReadError);
-  if (!ReadBlockRetry(data_, buffer, header_length_)) return LastFileErrorOr(platform::kDosDiskReadError);
+  if (!Check(SeekChecked(data_, 0))) return LastFileErrorOr(platform::kDosDiskReadError);
+  if (!Check(ReadBlockRetry(data_, buffer, header_length_))) return LastFileErrorOr(platform::kDosDiskReadError);
   LoadSquishBaseHeader(buffer, &header_);
   return 0;
 }
@@ -70,21 +70,21 @@ uint16_t SquishBase::OpenArea() {
 uint16_t SquishBase::OpenAreaSteps() {
   const uint8_t mode = read_only_ ? kModeReadDenyNone : kModeReadWriteDenyNone;
   if (!IsOpen(index_file_)) {
-    if (!AssignChecked(index_file_, FileName(".sqi")) ||
-        !ResetRetry(index_file_, kSquishIndexRecordSize, mode)) {
+    if (!Check(AssignChecked(index_file_, FileName(".sqi"))) ||
+        !Check(ResetRetry(index_file_, kSquishIndexRecordSize, mode))) {
       return kSquishErrNoIndexFile;
     }
   }
   uint16_t result = 0;
   if (!IsOpen(data_)) {
-    if (!AssignChecked(data_, FileName(".sqd")) ||
-        !ResetRetry(data_, 1, mode)) {
+    if (!Check(AssignChecked(data_, FileName(".sqd"))) ||
+        !Check(ResetRetry(data_, 1, mode))) {
       result = LastFileErrorOr(platform::kDosFileNotFound);
     }
   }
   if (result == 0) {
     uint8_t length_bytes[2];
-    if (!SeekChecked(data_, 0) || !ReadBlockRetry(data_, length_bytes, 2)) {
+    if (!Check(SeekChecked(data_, 0)) || !Check(ReadBlockRetry(data_, length_bytes, 2))) {
       result = LastFileErrorOr(platform::kDosDiskReadError);
     } else {
       uint16_t length = GetU16(length_bytes);
@@ -112,7 +112,7 @@ uint16_t SquishBase::OpenAreaSteps() {
   if (result != 0) status_ = result;
   LoadIndex(false);
   uint64_t size = 0;
-  if (IsOpen(data_) && FileSizeChecked(data_, &size)) data_size_ = size;
+  if (IsOpen(data_) && Check(FileSizeChecked(data_, &size))) data_size_ = size;
   return result;
 }
 
@@ -123,8 +123,8 @@ uint16_t SquishBase::CloseArea() {
     UnlockArea();
     result = unlock_code_;
   }
-  if (IsOpen(index_file_)) CloseChecked(index_file_);
-  if (IsOpen(data_)) CloseChecked(data_);
+  if (IsOpen(index_file_)) Check(CloseChecked(index_file_));
+  if (IsOpen(data_)) Check(CloseChecked(data_));
   return result;
 }
 
@@ -144,15 +144,15 @@ uint16_t SquishBase::CreateArea(uint16_t max_messages, uint16_t keep_days) {
   uint8_t buffer[kSquishBaseHeaderRoom] = {};
   StoreSquishBaseHeader(h, buffer);
 
-  uint16_t result = WriteRecordAt(FileName(".sqd"), buffer, kSquishBaseHeaderSize, 0);
-  WriteRecordAt(FileName(".sqi"), buffer, 0, 0);
-  WriteRecordAt(FileName(".sql"), buffer, 0, 0);
+  uint16_t result = CheckCode(WriteRecordAt(FileName(".sqd"), buffer, kSquishBaseHeaderSize, 0));
+  CheckCode(WriteRecordAt(FileName(".sqi"), buffer, 0, 0));
+  CheckCode(WriteRecordAt(FileName(".sql"), buffer, 0, 0));
   return result;
 }
 
 bool SquishBase::LockArea() {
   if (locked_) return true;
-  locked_ = LockRegionRetry(data_, 0, 1) == 0;
+  locked_ = CheckLock(LockRegionRetry(data_, 0, 1)) == 0;
   // Whatever the lock gave: see what other writers have done.
   stale_code_ = 0;
   if (IsOpen(data_)) {
@@ -162,7 +162,7 @@ bool SquishBase::LockArea() {
       stale_code_ = rc;
     }
     uint64_t size = 0;
-    if (FileSizeChecked(data_, &size)) data_size_ = size;
+    if (Check(FileSizeChecked(data_, &size))) data_size_ = size;
   } else {
     stale_code_ = platform::kDosInvalidHandle;
   }
@@ -193,7 +193,7 @@ bool SquishBase::UnlockArea() {
     }
   }
   appended_ = false;
-  UnlockRegion(data_, 0, 1);
+  CheckLock(UnlockRegion(data_, 0, 1));
   locked_ = false;
   stale_code_ = 0;
   unlock_code_ = rc;
@@ -235,7 +235,7 @@ void SquishBase::LoadIndex(bool read_records) {
   index_dirty_from_ = 0;
 
   uint64_t records = 0;
-  if (IsOpen(index_file_) && !FileSizeChecked(index_file_, &records)) records = 0;
+  if (IsOpen(index_file_) && !Check(FileSizeChecked(index_file_, &records))) records = 0;
   if (records > UINT32_MAX / kSquishIndexRecordSize - kIndexGrowth) {
     status_ = kSquishErrNoIndex;
     return;
@@ -269,11 +269,11 @@ bool SquishBase::ReadIndexRecords() {
   }
   uint16_t failure = 0;
   uint32_t loaded = 0;
-  if (!SeekChecked(index_file_, 0)) failure = kSquishErrIndexSeek;
+  if (!Check(SeekChecked(index_file_, 0))) failure = kSquishErrIndexSeek;
   while (failure == 0 && loaded < unread) {
     size_t want = std::min<uint32_t>(kIndexChunk, unread - loaded);
     size_t got = 0;
-    if (!ReadBlockRetry(index_file_, chunk.get(), want, &got)) {
+    if (!Check(ReadBlockRetry(index_file_, chunk.get(), want, &got))) {
       failure = LastFileErrorOr(platform::kDosDiskReadError);
       break;
     }
@@ -340,7 +340,7 @@ uint16_t SquishBase::SaveIndex() {
     status_ = kSquishErrDamaged;  // cannot happen: changes below come after a read
     return kSquishErrDamaged;
   }
-  if (!SeekChecked(index_file_, from)) {
+  if (!Check(SeekChecked(index_file_, from))) {
     status_ = kSquishErrIndexSeek;
     return kSquishErrIndexSeek;
   }
@@ -356,7 +356,7 @@ uint16_t SquishBase::SaveIndex() {
       for (uint32_t i = 0; i < n; ++i) {
         StoreSquishIndexRecord(IndexAt(at + i), chunk.get() + i * kSquishIndexRecordSize);
       }
-      if (!WriteBlockRetry(index_file_, chunk.get(), n)) {
+      if (!Check(WriteBlockRetry(index_file_, chunk.get(), n))) {
         status_ = LastFileErrorOr(platform::kDosDiskWriteError);
         index_dirty_from_ = from;
         return status_;
@@ -365,7 +365,7 @@ uint16_t SquishBase::SaveIndex() {
     }
   }
   // Exactly the records the base header counts, not one byte more.
-  if (!SeekChecked(index_file_, count) || !TruncateChecked(index_file_)) {
+  if (!Check(SeekChecked(index_file_, count)) || !Check(TruncateChecked(index_file_))) {
     status_ = kSquishErrIndexSeek;
     return kSquishErrIndexSeek;
   }
@@ -376,7 +376,7 @@ uint16_t SquishBase::SaveIndex() {
 
 uint32_t SquishBase::CountMessages() {
   uint8_t buffer[kSquishBaseHeaderSize];
-  if (ReadRecordAt(FileName(".sqd"), buffer, sizeof buffer, 0) != 0) return 0;
+  if (CheckCode(ReadRecordAt(FileName(".sqd"), buffer, sizeof buffer, 0)) != 0) return 0;
   return GetU32(buffer + SquishBaseHeader::kOffMessageCount);
 }
 

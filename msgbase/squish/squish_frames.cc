@@ -18,8 +18,8 @@ uint16_t SquishBase::ReadFrame(uint32_t offset, SquishFrameHeader* f) {
   *f = SquishFrameHeader();
   if (offset < header_length_) return kSquishErrDamaged;
   uint8_t buffer[kSquishFrameHeaderSize];
-  if (!SeekChecked(data_, offset)) return LastFileErrorOr(platform::kDosDiskReadError);
-  if (!ReadBlockRetry(data_, buffer, sizeof buffer)) return LastFileErrorOr(platform::kDosDiskReadError);
+  if (!Check(SeekChecked(data_, offset))) return LastFileErrorOr(platform::kDosDiskReadError);
+  if (!Check(ReadBlockRetry(data_, buffer, sizeof buffer))) return LastFileErrorOr(platform::kDosDiskReadError);
   LoadSquishFrameHeader(buffer, f);
   return 0;
 }
@@ -29,8 +29,8 @@ uint16_t SquishBase::WriteAt(uint64_t offset, const void* data, size_t size) {
     uint16_t fault = write_fault_(offset, size);
     if (fault != 0) return fault;
   }
-  if (!SeekChecked(data_, offset)) return LastFileErrorOr(platform::kDosDiskWriteError);
-  if (!WriteBlockRetry(data_, data, size)) return LastFileErrorOr(platform::kDosDiskWriteError);
+  if (!Check(SeekChecked(data_, offset))) return LastFileErrorOr(platform::kDosDiskWriteError);
+  if (!Check(WriteBlockRetry(data_, data, size))) return LastFileErrorOr(platform::kDosDiskWriteError);
   return 0;
 }
 

@@ -132,7 +132,7 @@ uint16_t SquishBase::PlaceAtEnd(uint8_t* bytes, uint32_t needed, SquishFrameHead
   const size_t head = frame_header_size_;
   const uint64_t place = std::max<uint64_t>(header_.end_of_file, header_length_);
   if (data_size_ > place) {
-    if (!SeekChecked(data_, place) || !TruncateChecked(data_)) return LastFileError();
+    if (!Check(SeekChecked(data_, place)) || !Check(TruncateChecked(data_))) return LastFileError();
     data_size_ = place;
   }
   if (place + head + needed > UINT32_MAX) return platform::kDosDiskWriteError;
@@ -141,7 +141,7 @@ uint16_t SquishBase::PlaceAtEnd(uint8_t* bytes, uint32_t needed, SquishFrameHead
   StoreSquishFrameHeader(fresh, bytes);
   const uint16_t rc = WriteAt(*offset, bytes, head + needed);
   if (rc != 0) {
-    if (SeekChecked(data_, data_size_)) TruncateChecked(data_);
+    if (Check(SeekChecked(data_, data_size_))) Check(TruncateChecked(data_));
     return rc;
   }
   data_size_ = std::max<uint64_t>(data_size_, place + head + needed);

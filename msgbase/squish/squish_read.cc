@@ -32,7 +32,7 @@ void SquishBase::ReloadForReading() {
     SquishBaseHeader before = header_;
     if (ReadBaseHeader() != 0) header_ = before;
     uint64_t size = 0;
-    if (FileSizeChecked(data_, &size)) data_size_ = size;
+    if (Check(FileSizeChecked(data_, &size))) data_size_ = size;
   }
   LoadIndex(true);
 }
@@ -88,8 +88,8 @@ void SquishBase::LoadHeader() {
     return;
   }
   uint8_t buffer[kSquishMessageHeaderSize];
-  if (!SeekChecked(data_, static_cast<uint64_t>(loaded_offset_) + frame_header_size_) ||
-      !ReadBlockRetry(data_, buffer, sizeof buffer)) {
+  if (!Check(SeekChecked(data_, static_cast<uint64_t>(loaded_offset_) + frame_header_size_)) ||
+      !Check(ReadBlockRetry(data_, buffer, sizeof buffer))) {
     status_ = LastFileErrorOr(platform::kDosDiskReadError);
     return;
   }
@@ -112,7 +112,7 @@ void SquishBase::BeginTextRead() {
   if (length > 0) {
     size_t got = 0;
     uint64_t at = static_cast<uint64_t>(loaded_offset_) + frame_header_size_ + kSquishMessageHeaderSize;
-    if (!SeekChecked(data_, at) || !ReadBlockRetry(data_, text_.get(), length, &got)) {
+    if (!Check(SeekChecked(data_, at)) || !Check(ReadBlockRetry(data_, text_.get(), length, &got))) {
       status_ = LastFileErrorOr(platform::kDosDiskReadError);
       got = 0;
     }
@@ -274,7 +274,7 @@ uint32_t SquishBase::GetLastReadFor(uint32_t user) {
   int64_t size = FileSizeByName(name);
   if (size < 0 || static_cast<uint64_t>(size) < offset + 4) return 0;
   uint8_t buffer[4];
-  if (ReadRecordAt(name, buffer, sizeof buffer, offset) != 0) return 0;
+  if (CheckCode(ReadRecordAt(name, buffer, sizeof buffer, offset)) != 0) return 0;
   return GetU32(buffer);
 }
 
@@ -283,7 +283,7 @@ void SquishBase::PutLastReadFor(uint32_t user, uint32_t number) {
   std::string name = FileName(".sql");
   int64_t size = FileSizeByName(name);
   if (size < 0 || static_cast<uint64_t>(size) < offset + 4) {
-    uint16_t rc = ExtendFile(name, offset + 4);
+    uint16_t rc = CheckCode(ExtendFile(name, offset + 4));
     if (rc != 0) {
       status_ = rc;
       return;
@@ -291,7 +291,7 @@ void SquishBase::PutLastReadFor(uint32_t user, uint32_t number) {
   }
   uint8_t buffer[4];
   PutU32(buffer, number);
-  uint16_t rc = WriteRecordAt(name, buffer, sizeof buffer, offset);
+  uint16_t rc = CheckCode(WriteRecordAt(name, buffer, sizeof buffer, offset));
   if (rc != 0) status_ = rc;
 }
 

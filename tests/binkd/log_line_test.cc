@@ -36,7 +36,7 @@ TEST(LogLineTest, ReadsTheHeadOfEveryLevel) {
     EXPECT_EQ(l.hour, c.hour);
     EXPECT_EQ(l.minute, c.minute);
     EXPECT_EQ(l.second, c.second);
-    EXPECT_EQ(l.Pid(), c.pid);
+    EXPECT_EQ(l.pid, c.pid);
     EXPECT_EQ(l.text, c.text);
   }
 }

@@ -54,7 +54,7 @@ TEST(ExtendFile, AppendsZeroBlocksOf8000ThenTheRest) {
     const std::string path = dir.Sub("msgtxt.bbs");
     if (c.initial >= 0) WriteBytes(path, std::vector<uint8_t>(static_cast<size_t>(c.initial), 'a'));
     platform::ResetCounters();
-    ASSERT_EQ(ExtendFile(path, c.new_size), 0) << c.initial << " -> " << c.new_size;
+    ASSERT_EQ(ExtendFile(path, c.new_size).code(), 0) << c.initial << " -> " << c.new_size;
     EXPECT_EQ(platform::Counters().writes, c.writes) << c.initial << " -> " << c.new_size;
     const uint64_t before = c.initial < 0 ? 0 : static_cast<uint64_t>(c.initial);
     EXPECT_EQ(platform::Counters().bytes_written, c.final_size - before);
@@ -71,7 +71,7 @@ TEST(ExtendFile, AppendsZeroBlocksOf8000ThenTheRest) {
 
 TEST(ExtendFile, MissingDirectoryFailsWithoutCreatingAnything) {
   TempDir dir;
-  EXPECT_EQ(ExtendFile(dir.Sub("none/msgtxt.bbs"), 100), 3);
+  EXPECT_EQ(ExtendFile(dir.Sub("none/msgtxt.bbs"), 100).code(), 3);
   EXPECT_FALSE(PathExists(dir.Sub("none")));
 }
 
@@ -79,38 +79,38 @@ TEST(RecordAt, ReadNeverCreatesWriteCreates) {
   TempDir dir;
   const std::string path = dir.Sub("lastread.bbs");
   uint8_t buffer[4] = {9, 9, 9, 9};
-  EXPECT_EQ(ReadRecordAt(path, buffer, 4, 0), kErrRecordFileMissing);
+  EXPECT_EQ(ReadRecordAt(path, buffer, 4, 0).code(), kErrRecordFileMissing);
   EXPECT_FALSE(PathExists(path));
 
   const uint8_t abc[] = {'a', 'b', 'c'};
-  EXPECT_EQ(WriteRecordAt(path, abc, 3, 5), 0);
+  EXPECT_EQ(WriteRecordAt(path, abc, 3, 5).code(), 0);
   EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{0, 0, 0, 0, 0, 'a', 'b', 'c'}));
 
-  EXPECT_EQ(WriteRecordAt(path, abc, 2, 1), 0);  // overwrites in place, keeps the rest
+  EXPECT_EQ(WriteRecordAt(path, abc, 2, 1).code(), 0);  // overwrites in place, keeps the rest
   EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{0, 'a', 'b', 0, 0, 'a', 'b', 'c'}));
 
-  EXPECT_EQ(ReadRecordAt(path, buffer, 4, 4), 0);
+  EXPECT_EQ(ReadRecordAt(path, buffer, 4, 4).code(), 0);
   EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 4), (std::vector<uint8_t>{0, 'a', 'b', 'c'}));
-  EXPECT_EQ(ReadRecordAt(path, buffer, 4, 6), 100);  // only 2 bytes there
+  EXPECT_EQ(ReadRecordAt(path, buffer, 4, 6).code(), 100);  // only 2 bytes there
 
   // Size 0 writes nothing but still creates the file.
-  EXPECT_EQ(WriteRecordAt(dir.Sub("empty.bbs"), abc, 0, 0), 0);
+  EXPECT_EQ(WriteRecordAt(dir.Sub("empty.bbs"), abc, 0, 0).code(), 0);
   EXPECT_EQ(ReadBytes(dir.Sub("empty.bbs")).size(), 0u);
 
   // The name is found in another case.
-  EXPECT_EQ(ReadRecordAt(dir.Sub("LASTREAD.BBS"), buffer, 2, 1), 0);
+  EXPECT_EQ(ReadRecordAt(dir.Sub("LASTREAD.BBS"), buffer, 2, 1).code(), 0);
   EXPECT_EQ(buffer[0], 'a');
 }
 
 TEST(RecordAt, FailuresLeaveFilesAlone) {
   TempDir dir;
   const uint8_t abc[] = {'a', 'b', 'c'};
-  EXPECT_EQ(WriteRecordAt(dir.Sub("none/x.bbs"), abc, 3, 0), 3);
+  EXPECT_EQ(WriteRecordAt(dir.Sub("none/x.bbs"), abc, 3, 0).code(), 3);
   EXPECT_FALSE(PathExists(dir.Sub("none")));
   kivo_test::MakeDir(dir.Sub("adir"));
-  EXPECT_EQ(WriteRecordAt(dir.Sub("adir"), abc, 3, 0), 5);
+  EXPECT_EQ(WriteRecordAt(dir.Sub("adir"), abc, 3, 0).code(), 5);
   uint8_t buffer[3];
-  EXPECT_EQ(ReadRecordAt(dir.Sub("adir"), buffer, 3, 0), kErrRecordFileMissing);
+  EXPECT_EQ(ReadRecordAt(dir.Sub("adir"), buffer, 3, 0).code(), kErrRecordFileMissing);
 }
 
 TEST(WholeFile, ExistsSizeAndErase) {
@@ -173,9 +173,10 @@ TEST(CheckedFile, RecordsSizesPositionsAndErrors) {
   WriteString(dir.Sub("rec.dat"), "0123456789");
   SharedFile f;
   ASSERT_TRUE(AssignChecked(f, dir.Sub("rec.dat")));
-  ASSERT_TRUE(ResetRetry(f, 4, kModeReadWriteDenyNone));
+  const Status opened = ResetRetry(f, 4, kModeReadWriteDenyNone);
+  ASSERT_TRUE(opened);
   EXPECT_TRUE(IsOpen(f));
-  EXPECT_EQ(LastFileError(), 0);
+  EXPECT_EQ(opened.code(), 0);
 
   uint64_t records = 0;
   ASSERT_TRUE(FileSizeChecked(f, &records));
@@ -188,8 +189,7 @@ TEST(CheckedFile, RecordsSizesPositionsAndErrors) {
   EXPECT_EQ(std::string(buffer, 8), "01234567");
 
   ASSERT_TRUE(SeekChecked(f, 1));
-  EXPECT_FALSE(ReadBlockRetry(f, buffer, 2));  // without a count, too few is 100
-  EXPECT_EQ(LastFileError(), 100);
+  EXPECT_EQ(ReadBlockRetry(f, buffer, 2).code(), 100);  // without a count, too few is 100
 
   ASSERT_TRUE(SeekChecked(f, 1));
   ASSERT_TRUE(WriteBlockRetry(f, "ABCD", 1));
@@ -202,17 +202,14 @@ TEST(CheckedFile, RecordsSizesPositionsAndErrors) {
 
   // Missing: 2 at once, no retries.
   CountingSleep sleeps;
-  AssignChecked(f, dir.Sub("missing.dat"));
-  EXPECT_FALSE(ResetRetry(f, 1, kModeReadDenyNone));
-  EXPECT_EQ(LastFileError(), 2);
-  AssignChecked(f, dir.Sub("none/missing.dat"));
-  EXPECT_FALSE(ResetRetry(f, 1, kModeReadDenyNone));
-  EXPECT_EQ(LastFileError(), 3);
+  (void)AssignChecked(f, dir.Sub("missing.dat"));
+  EXPECT_EQ(ResetRetry(f, 1, kModeReadDenyNone).code(), 2);
+  (void)AssignChecked(f, dir.Sub("none/missing.dat"));
+  EXPECT_EQ(ResetRetry(f, 1, kModeReadDenyNone).code(), 3);
   // A 5 that is no other program's hold (a directory opened to write) is not retried.
   kivo_test::MakeDir(dir.Sub("adir"));
-  AssignChecked(f, dir.Sub("adir"));
-  EXPECT_FALSE(ResetRetry(f, 1, kModeReadWriteDenyNone));
-  EXPECT_EQ(LastFileError(), 5);
+  (void)AssignChecked(f, dir.Sub("adir"));
+  EXPECT_EQ(ResetRetry(f, 1, kModeReadWriteDenyNone).code(), 5);
   EXPECT_EQ(sleeps.count, 0);
 }
 
@@ -220,19 +217,18 @@ TEST(CheckedFile, CreateNewKeepsAnExistingFileRewriteEmptiesIt) {
   TempDir dir;
   WriteString(dir.Sub("MSGINFO.BBS"), "keep");
   SharedFile f;
-  AssignChecked(f, dir.Sub("msginfo.bbs"));
-  EXPECT_FALSE(CreateNewChecked(f, 1));
-  EXPECT_EQ(LastFileError(), 5);
+  (void)AssignChecked(f, dir.Sub("msginfo.bbs"));
+  EXPECT_EQ(CreateNewChecked(f, 1).code(), 5);
   EXPECT_EQ(kivo_test::ReadString(dir.Sub("MSGINFO.BBS")), "keep");
   EXPECT_EQ(kivo_test::ListDir(dir.path()), std::vector<std::string>{"MSGINFO.BBS"});
 
-  AssignChecked(f, dir.Sub("new.bbs"));
+  (void)AssignChecked(f, dir.Sub("new.bbs"));
   ASSERT_TRUE(CreateNewChecked(f, 1));
   ASSERT_TRUE(WriteBlockRetry(f, "xy", 2));
   ASSERT_TRUE(CloseChecked(f));
   EXPECT_EQ(kivo_test::ReadString(dir.Sub("new.bbs")), "xy");
 
-  AssignChecked(f, dir.Sub("MsgInfo.Bbs"));
+  (void)AssignChecked(f, dir.Sub("MsgInfo.Bbs"));
   ASSERT_TRUE(RewriteChecked(f, 1));
   ASSERT_TRUE(CloseChecked(f));
   EXPECT_EQ(kivo_test::ListDir(dir.path()), (std::vector<std::string>{"MSGINFO.BBS", "new.bbs"}));

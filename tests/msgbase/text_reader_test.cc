@@ -112,8 +112,9 @@ TEST(TextReader, MissingFileDoesNotOpen) {
   TempDir dir;
   std::unique_ptr<TextReader> reader = NewTextReader();
   ASSERT_NE(reader, nullptr);
-  EXPECT_FALSE(OpenTextReader(*reader, dir.Sub("none.txt")));
-  EXPECT_EQ(LastFileError(), 2);
+  const Status opened = OpenTextReader(*reader, dir.Sub("none.txt"));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.code(), 2);
   EXPECT_EQ(ReadTextLine(*reader), "");
   EXPECT_FALSE(TextLineReady(*reader));
   FreeTextReader(reader);

@@ -77,9 +77,9 @@ TEST(KivopostErrorLine, EachFailureNamesCodeMeaningAndFile) {
              [&] {
                msgbase::AssignChecked(held, area + ".jhr");
                return msgbase::ResetRetry(held, 1, msgbase::kModeReadWriteDenyNone) &&
-                      msgbase::LockRegion(held, 0, 1) == 0;
+                      msgbase::LockRegion(held, 0, 1).ok();
              },
-             [&] { msgbase::CloseChecked(held); });
+             [&] { (void)msgbase::CloseChecked(held); });
          EXPECT_TRUE(holder.Holds());
          // Every pause between two attempts goes through the seam: no waiting.
          int pauses = 0;

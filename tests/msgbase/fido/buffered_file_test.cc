@@ -230,7 +230,7 @@ TEST(BufferedFile, AWriteBackLostWhileTheWindowMovesFailsTheClose) {
     // The last window (3999..4999) can be written now, but bytes 2000..3998
     // never reached the disk: the close must say so.
     EXPECT_FALSE(f.CloseFile());
-    EXPECT_NE(0, LastFileError());
+    EXPECT_NE(0, f.LastFileError());
   }
   EXPECT_FALSE(f.is_open());
   // The object opens the next file normally.
@@ -248,7 +248,7 @@ TEST(BufferedFile, AFailedWriteBackAtCloseFailsTheClose) {
   ASSERT_TRUE(f.WriteBytes(data.data(), static_cast<uint16_t>(data.size())));
   FileSizeLimit limit(100);
   EXPECT_FALSE(f.CloseFile());
-  EXPECT_EQ(101, LastFileError());
+  EXPECT_EQ(101, f.LastFileError());
 }
 
 TEST(BufferedFile, OpeningCreatingAndClosedFiles) {

@@ -14,6 +14,7 @@
 #include "msgbase/fido/fido_msg_base.h"
 #include "msgbase/text_date.h"
 #include "platform/clock.h"
+#include "platform/file_mode.h"
 #include "platform/file_system.h"
 #include "tests/msgbase/fido/fido_checker.h"
 #include "tests/msgbase/fido/fido_fixture.h"
@@ -384,6 +385,32 @@ TEST_F(FidoPost, TheAreaPathTakesEitherSeparatorAndIsCutAt110) {
   EXPECT_EQ(std::string(110, 'a') + "/", base->AreaDirectory());
 }
 
+// A message whose mode cannot be made shared would stay 0600, unreadable to a
+// tosser running as another user: the save fails and publishes nothing.
+TEST_F(FidoPost, AModeThatCannotBeSetFailsTheSave) {
+  auto base = fido_test::NewBase(dir.path());
+  ASSERT_EQ(0, base->OpenArea());
+  std::string asked;
+  platform::SetFileModeFaultForTesting([&asked](const std::string& path) {
+    asked = path;
+    return platform::IoStatus::Dos(5);
+  });
+  base->BeginNewMessage();
+  base->AppendLine("text");
+  const uint16_t code = base->SaveMessage();
+  platform::SetFileModeFaultForTesting(nullptr);
+  EXPECT_EQ(5, code);
+  EXPECT_EQ(5, base->LastStatus().code());
+  EXPECT_EQ(asked, base->LastStatus().file());  // the temporary file, named
+  EXPECT_FALSE(asked.empty());
+  EXPECT_TRUE(MessageNumbers(dir.path()).empty());
+  EXPECT_TRUE(OtherNames(dir.path()).empty());
+  base->BeginNewMessage();
+  base->AppendLine("text");
+  ASSERT_EQ(0, base->SaveMessage());
+  EXPECT_EQ((std::vector<uint32_t>{2}), MessageNumbers(dir.path()));
+}
+
 // Lowers the file size limit of this process; writes past it fail with EFBIG.
 class FileSizeLimit {
  public:
@@ -415,6 +442,10 @@ TEST_F(FidoPost, AMessageThatCannotBeWrittenWholeIsNotSaved) {
       code = base->SaveMessage();
     }
     EXPECT_NE(0, code) << limit;
+    // The buffered file's failed write, with the temporary file it concerns.
+    EXPECT_EQ(101, base->LastStatus().code()) << limit;
+    EXPECT_EQ(area.path() + "/", base->LastStatus().file().substr(0, area.path().size() + 1)) << limit;
+    EXPECT_NE(area.path() + "/", base->LastStatus().file()) << limit;
     EXPECT_TRUE(MessageNumbers(area.path()).empty()) << limit;
     EXPECT_TRUE(OtherNames(area.path()).empty()) << limit;
     // The same object saves the next message normally.

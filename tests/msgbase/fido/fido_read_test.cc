@@ -9,6 +9,7 @@
 
 #include "msgbase/fido/fido_header.h"
 #include "msgbase/fido/fido_msg_base.h"
+#include "platform/file.h"
 #include "tests/msgbase/fido/fido_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -284,6 +285,39 @@ TEST(FidoRead, SettersAfterLoadingChangeThatFile) {
   EXPECT_EQ("Changed", back.subject);
   EXPECT_EQ(text + '\0', std::string(b.begin() + 190, b.end()));
   EXPECT_EQ(Header().from, back.from);
+}
+
+// Edits of a loaded header that no RewriteHeader wrote back go to disk with the
+// close; a close that cannot write them is answered by CloseArea.
+TEST(FidoRead, AFailedCloseOfEditsIsAnsweredByCloseArea) {
+  TempDir dir;
+  Fill(dir, {3, 4});
+  auto base = NewBase(dir.path());
+  ASSERT_EQ(0, base->OpenArea());
+  base->SeekFrom(3);
+  base->LoadHeader();
+  base->PutSubject("Changed");
+  platform::SetWriteFaultForTesting([](const std::string&, uint64_t, size_t) {
+    return platform::IoStatus::Dos(101);
+  });
+  base->SeekFrom(4);
+  base->LoadHeader();  // closes 3.MSG, whose edits cannot be written
+  platform::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(0, base->LastError());  // 4.MSG itself loaded
+  EXPECT_EQ("Hi", base->GetSubject());
+  EXPECT_EQ(101, base->CloseArea());
+  EXPECT_EQ(0, base->CloseArea());  // answered once
+  std::vector<uint8_t> b = ReadBytes(dir.Sub("3.MSG"));
+  EXPECT_EQ("Hi", DecodeFidoHeader(b.data(), b.size()).subject);
+
+  // Without the fault the close writes the edits and CloseArea is 0.
+  ASSERT_EQ(0, base->OpenArea());
+  base->SeekFrom(4);
+  base->LoadHeader();
+  base->PutSubject("Changed");
+  EXPECT_EQ(0, base->CloseArea());
+  b = ReadBytes(dir.Sub("4.MSG"));
+  EXPECT_EQ("Changed", DecodeFidoHeader(b.data(), b.size()).subject);
 }
 
 TEST(FidoRead, DeletingAMessage) {

@@ -360,6 +360,14 @@ TEST_P(EveryFormat, CheckOfADamagedArea) {
   EXPECT_EQ(r.exit_code, 3) << r.out;
   EXPECT_NE(r.out.find("problem"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(area_.id.substr(1, 4)), std::string::npos) << r.out;
+  // Each problem names the file and where in it.
+  std::string place;
+  if (f == "hudson") place = "msghdr.bbs record 0 (offset 0)";
+  if (f == "jam") place = ".jhr offset 1024";
+  if (f == "squish") place = ".sqd offset 256";
+  if (f == "fido") place = "2.msg";
+  if (f == "ezycom") place = "MSGH007.BBS offset 0";
+  EXPECT_NE(r.out.find(place), std::string::npos) << r.out;
 }
 
 // What a killed writer is allowed to leave passes, named as such.

@@ -18,6 +18,14 @@ uint32_t LeadingPid(std::string_view text) {
   return static_cast<uint32_t>(v);
 }
 
+// Adds the size of a file to a day's bytes; a sum past what an int64_t holds
+// stays there (binkd logs sizes of up to 20 digits).
+void AddBytes(int64_t* total, uint64_t size) {
+  constexpr uint64_t kMax = static_cast<uint64_t>(INT64_MAX);
+  const uint64_t room = kMax - static_cast<uint64_t>(*total);
+  *total = size >= room ? INT64_MAX : *total + static_cast<int64_t>(size);
+}
+
 }  // namespace
 
 DayTally CallLogResult::Day(CalendarDay date) const {
@@ -172,11 +180,11 @@ void CallLog::Count(const LogLine& line, LogEvent event) {
       DayTally& day = days_[s != nullptr ? s->day : today];
       if (t.received) {
         day.counts[stats::kFilesIn]++;
-        day.counts[stats::kKilobytesIn] += static_cast<int64_t>(t.size);
+        AddBytes(&day.counts[stats::kKilobytesIn], t.size);
         if (t.request) day.counts[stats::kRequests]++;
       } else {
         day.counts[stats::kFilesOut]++;
-        day.counts[stats::kKilobytesOut] += static_cast<int64_t>(t.size);
+        AddBytes(&day.counts[stats::kKilobytesOut], t.size);
       }
       return;
     }

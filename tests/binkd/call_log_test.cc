@@ -172,6 +172,16 @@ TEST(CallLogTest, CountersAreCutWhenLastCallIsMade) {
   const stats::DayCounters d = r.Day(kDec24).ToDayCounters();
   EXPECT_EQ(d.calls[stats::kFilesOut], 32767);
   EXPECT_EQ(d.bytesOut, 2147483647);
+
+  // Sizes that no int64_t sum holds: the day's bytes stay at the top.
+  const CallLogResult huge = Count(
+      "+ 24 Dec 10:00:00 [1] rcvd: a (9223372036854775800, 1.00 CPS, 2:1/1@fidonet)\n"
+      "+ 24 Dec 10:00:00 [1] rcvd: b (5, 1.00 CPS, 2:1/1@fidonet)\n"
+      "+ 24 Dec 10:00:00 [1] sent: c (99999999999999999999, 1.00 CPS, 2:1/1@fidonet)\n",
+      kDec24);
+  EXPECT_EQ(huge.Day(kDec24).counts[stats::kKilobytesIn], 9223372036854775805);
+  EXPECT_EQ(huge.Day(kDec24).counts[stats::kKilobytesOut], INT64_MAX);
+  EXPECT_EQ(huge.Day(kDec24).ToDayCounters().bytesOut, 2147483647);
 }
 
 TEST(CallLogTest, JunkAndOverlongLinesAreSkippedAndCounted) {

@@ -26,6 +26,9 @@ void AddBytes(int64_t* total, uint64_t size) {
   *total = size >= room ? INT64_MAX : *total + static_cast<int64_t>(size);
 }
 
+// How far past today a log may run: a day is counted again within a month.
+constexpr int64_t kMaxDaysAfterToday = 31;
+
 }  // namespace
 
 DayTally CallLogResult::Day(CalendarDay date) const {
@@ -218,9 +221,18 @@ CallLogResult CallLog::Finish(CalendarDay today) {
   CallLogResult result;
   result.sessions = sessions_;
   result.sessionsWithSys = sessionsWithSys_;
-  // The year of the last line: that of today, or the year before when its month
-  // comes after today's month.
-  const int lastYear = today.year - (lastMonth_ > today.month ? 1 : 0);
+  // The year of the log's last day: the latest that puts it no more than
+  // kMaxDaysAfterToday after today. A log read for a day counted again later
+  // runs on past it; one whose end lies further on ended the year before.
+  int lastYear = today.year;
+  if (!dayIndex_.empty()) {
+    const DayKey lastKey = dayIndex_.rbegin()->first;
+    const int month = static_cast<int>((lastKey >> 5) & 15);
+    const int day = static_cast<int>(lastKey & 31);
+    const int64_t latest = DayNumber(today) + kMaxDaysAfterToday;
+    lastYear = today.year + 1;
+    while (DayNumber(CalendarDay{lastYear, month, day}) > latest) --lastYear;
+  }
   std::vector<std::pair<DayKey, size_t>> order(dayIndex_.begin(), dayIndex_.end());
   std::vector<bool> keep(days_.size(), false);
   for (const auto& [key, index] : order) {

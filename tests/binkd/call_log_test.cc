@@ -153,6 +153,27 @@ TEST(CallLogTest, TheYearIsFoundReadingBackFromToday) {
   const CallLogResult before = Count("+ 20 Dec 10:00:00 [1] call to 2:1/1@fidonet\n", {2027, 3, 1});
   ASSERT_EQ(before.days.size(), 1u);
   EXPECT_EQ(before.days[0].date, (CalendarDay{2026, 12, 20}));
+  // A log read for an earlier day runs on past it, into the next month or year;
+  // one that ends more than a month after today's date ended the year before.
+  struct Case {
+    const char* log;
+    CalendarDay today;
+    std::vector<CalendarDay> kept;
+  };
+  const Case cases[] = {
+      {"+ 30 Nov 10:00:00 [1] call to a\n+ 02 Dec 10:00:00 [1] call to a\n", {2026, 11, 30}, {{2026, 11, 30}}},
+      {"+ 31 Dec 10:00:00 [1] call to a\n+ 01 Jan 10:00:00 [1] call to a\n", {2026, 12, 31}, {{2026, 12, 31}}},
+      {"+ 01 Jun 10:00:00 [1] call to a\n", {2026, 12, 24}, {{2026, 6, 1}}},
+      {"+ 23 Dec 10:00:00 [1] call to a\n+ 24 Jan 10:00:00 [1] call to a\n", {2026, 12, 24}, {{2026, 12, 23}}},
+      {"+ 23 Dec 10:00:00 [1] call to a\n+ 25 Jan 10:00:00 [1] call to a\n", {2026, 12, 24},
+       {{2025, 12, 23}, {2026, 1, 25}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    std::vector<CalendarDay> kept;
+    for (const binkd::DayTally& d : Count(c.log, c.today).days) kept.push_back(d.date);
+    EXPECT_EQ(kept, c.kept);
+  }
   // Two year changes: December, January ... December, January.
   const CallLogResult two = Count(
       "+ 31 Dec 10:00:00 [1] call to a\n+ 01 Jan 10:00:00 [1] call to a\n+ 01 Jun 10:00:00 [1] call to a\n"

@@ -6,7 +6,7 @@
 
 #include <map>
 #include <regex>
-#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -60,12 +60,8 @@ TEST(StatusTest, TheCodePageListsEveryCodeOfEveryTable) {
   static const std::regex row(R"(^\| (\d+) \| ([^|(]*?) ?(\([^|]*\))? ?\|$)");
   std::map<std::string, std::map<int, std::string>> listed;
   std::string table;
-  size_t start = 0;
-  while (start < page.size()) {
-    size_t end = page.find('\n', start);
-    if (end == std::string::npos) end = page.size();
-    const std::string line = page.substr(start, end - start);
-    start = end + 1;
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
     std::smatch m;
     if (std::regex_search(line, m, heading)) table = m[1];
     if (std::regex_match(line, m, row)) listed[table][std::stoi(m[1])] = m[2];

@@ -18,6 +18,17 @@ uint32_t LeadingPid(std::string_view text) {
   return static_cast<uint32_t>(v);
 }
 
+// Adds the size of a file to a day's bytes; a sum past what an int64_t holds
+// stays there (binkd logs sizes of up to 20 digits).
+void AddBytes(int64_t* total, uint64_t size) {
+  constexpr uint64_t kMax = static_cast<uint64_t>(INT64_MAX);
+  const uint64_t room = kMax - static_cast<uint64_t>(*total);
+  *total = size >= room ? INT64_MAX : *total + static_cast<int64_t>(size);
+}
+
+// How far past today a log may run: a day is counted again within a month.
+constexpr int64_t kMaxDaysAfterToday = 31;
+
 }  // namespace
 
 DayTally CallLogResult::Day(CalendarDay date) const {
@@ -172,11 +183,11 @@ void CallLog::Count(const LogLine& line, LogEvent event) {
       DayTally& day = days_[s != nullptr ? s->day : today];
       if (t.received) {
         day.counts[stats::kFilesIn]++;
-        day.counts[stats::kKilobytesIn] += static_cast<int64_t>(t.size);
+        AddBytes(&day.counts[stats::kKilobytesIn], t.size);
         if (t.request) day.counts[stats::kRequests]++;
       } else {
         day.counts[stats::kFilesOut]++;
-        day.counts[stats::kKilobytesOut] += static_cast<int64_t>(t.size);
+        AddBytes(&day.counts[stats::kKilobytesOut], t.size);
       }
       return;
     }
@@ -210,9 +221,18 @@ CallLogResult CallLog::Finish(CalendarDay today) {
   CallLogResult result;
   result.sessions = sessions_;
   result.sessionsWithSys = sessionsWithSys_;
-  // The year of the last line: that of today, or the year before when its month
-  // comes after today's month.
-  const int lastYear = today.year - (lastMonth_ > today.month ? 1 : 0);
+  // The year of the log's last day: the latest that puts it no more than
+  // kMaxDaysAfterToday after today. A log read for a day counted again later
+  // runs on past it; one whose end lies further on ended the year before.
+  int lastYear = today.year;
+  if (!dayIndex_.empty()) {
+    const DayKey lastKey = dayIndex_.rbegin()->first;
+    const int month = static_cast<int>((lastKey >> 5) & 15);
+    const int day = static_cast<int>(lastKey & 31);
+    const int64_t latest = DayNumber(today) + kMaxDaysAfterToday;
+    lastYear = today.year + 1;
+    while (DayNumber(CalendarDay{lastYear, month, day}) > latest) --lastYear;
+  }
   std::vector<std::pair<DayKey, size_t>> order(dayIndex_.begin(), dayIndex_.end());
   std::vector<bool> keep(days_.size(), false);
   for (const auto& [key, index] : order) {

@@ -19,7 +19,9 @@
 // and neither a good nor a bad connect.
 //
 // The log has no year: it is found at the end, reading back from the day that
-// counts as today, where a month that goes up means the year before. Days are
+// counts as today, where a month that goes up means the year before. The log
+// may run on up to a month past today (a day counted again later); those
+// lines count on no day. Days are
 // therefore kept apart by a count of year changes while the log is read, and
 // become dates in Finish().
 #pragma once

@@ -28,4 +28,8 @@ struct DayTally {
 // The day before and the day after, by the Gregorian calendar.
 CalendarDay DayBefore(CalendarDay d);
 
+// Days since 1970-01-01 by the Gregorian calendar (negative before it); a day
+// past its month's end counts on into the next month.
+int64_t DayNumber(CalendarDay d);
+
 }  // namespace binkd

@@ -157,7 +157,9 @@ int RunKivobinkd(const std::vector<std::string>& args, const LineOut& out, const
     return fail("the directory " + dir + " is " + std::to_string(dir.size()) +
                 " characters long; fdSystemDir in kivo.cfg holds 30: give a shorter -d DIR");
   }
-  if (!platform::DirectoryExists(dir)) return fail("the directory " + dir + " does not exist");
+  if (!platform::DirectoryExists(dir)) {
+    return fail("the directory " + dir + (Exists(dir) ? " is not a directory" : " does not exist"));
+  }
 
   CallLog log;
   LogReadStats stats;
@@ -194,7 +196,10 @@ int RunKivobinkd(const std::vector<std::string>& args, const LineOut& out, const
                 ")");
   }
   const std::string setup = platform::WithSeparator(dir) + stats::kFdSetupFileName;
-  if (!Exists(setup)) {
+  if (!Exists(setup) && !cs.ok()) {
+    // Its names come from the configuration: one made without them would stay so.
+    warn(setup + " is not written: it takes its names from binkd's configuration, which cannot be read");
+  } else if (!Exists(setup)) {
     platform::IoStatus s = CreateFileOnce(dir, stats::kFdSetupFileName, SetupBytes(dir, config));
     // 5 from the rename: another run made it first, which is as good.
     if (!s.ok() && !Exists(setup)) return fail("cannot write " + setup + " (" + ErrorText(s) + ")");

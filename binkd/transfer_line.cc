@@ -1,5 +1,7 @@
 #include "binkd/transfer_line.h"
 
+#include <cstdint>
+
 namespace binkd {
 
 namespace {
@@ -25,7 +27,8 @@ bool ParseTransferLine(std::string_view text, Transfer* out) {
     size_t i = open + 2;
     uint64_t size = 0;
     while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && i < open + 22) {
-      size = size * 10 + static_cast<uint64_t>(rest[i] - '0');
+      const uint64_t digit = static_cast<uint64_t>(rest[i] - '0');
+      size = size > (UINT64_MAX - digit) / 10 ? UINT64_MAX : size * 10 + digit;  // too big stays at the top
       ++i;
     }
     if (i > open + 2 && i < rest.size() && rest[i] == ',') {

@@ -1,7 +1,9 @@
 // kivoread --check. The format's checker reads the files as they lie on disk;
 // on a live base the format's update byte is held with a shared (read) lock
 // meanwhile, taken as a writer takes the update lock (150 attempts 100 ms
-// apart), so that no save is half done while the files are read. Problems
+// apart), so that no save is half done while the files are read. An Ezycom
+// board has no update byte: its text file, which a writer holds denying
+// writes for the whole save, is opened read-only denying writes instead. Problems
 // that a writer killed mid-save is allowed to leave (docs/ names them per
 // format; the next writer takes them back or writes past them) are reported
 // as such and are not damage.
@@ -93,6 +95,17 @@ class ReadLock {
     }
     return st.code();
   }
+  // Ezycom: the board's text file opened read-only denying writes (a shared
+  // lock of the whole file), tried as often as a writer tries it.
+  uint16_t TakeFile(const std::string& path) {
+    platform::IoStatus st;
+    for (int attempt = 1;; ++attempt) {
+      st = file_.Open(path, platform::kOpenReadDenyWrite);
+      if (!st.sharing_conflict() || attempt >= msgbase::kRetryCount) break;
+      platform::SleepMilliseconds(msgbase::kLockRetryDelayMs);
+    }
+    return st.code();
+  }
   ~ReadLock() {
     if (held_) (void)file_.Unlock(offset_, length_);
   }
@@ -130,9 +143,19 @@ int CheckArea(const std::string& area_id, Format format, const TextOut& out) {
   if (format == Format::kHudson) shown = hudson_dir;
   if (format == Format::kEzycom) shown = ezycom.board_dir;
   ReadLock lock;
-  uint16_t code = lock.Take(lock_file, lock_offset, lock_length);
+  uint16_t code = 0;
+  if (format == Format::kEzycom) {
+    lock_file = msgbase::EzycomTextPath(ezycom);
+    code = lock.TakeFile(lock_file);
+    // A missing file or board: the checker reports it.
+    if (code == platform::kDosFileNotFound || code == platform::kDosPathNotFound) code = 0;
+  } else {
+    code = lock.Take(lock_file, lock_offset, lock_length);
+  }
   if (code != 0) {
-    out("kivoread: " + lock_file + ": the update byte could not be locked for reading: " +
+    out("kivoread: " + lock_file +
+        (format == Format::kEzycom ? ": could not be opened denying writes: "
+                                   : ": the update byte could not be locked for reading: ") +
         platform::DosErrorText(code) + " (error " + std::to_string(code) + ")");
     return kExitNotFound;
   }

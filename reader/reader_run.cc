@@ -153,10 +153,15 @@ int Reader::Show() {
   };
   std::string words;
   for (const std::string& w : facts.words) words += (words.empty() ? "" : " ") + w;
+  // The names and the subject are stored in the body's character set: they are
+  // shown by the same decision as the body lines.
+  auto header = [&](const std::string& label, const std::string& stored) {
+    out_(ShownText(label, s_.form) + ShownBodyLine(stored, charset, body));
+  };
   Out("Message: " + std::to_string(o_.number));
-  Out("From:    " + with(base_->GetFromName(), a.from));
-  Out("To:      " + with(base_->GetToName(), a.to));
-  Out("Subject: " + base_->GetSubject());
+  header("From:    ", with(base_->GetFromName(), a.from));
+  header("To:      ", with(base_->GetToName(), a.to));
+  header("Subject: ", base_->GetSubject());
   Out("Date:    " + WholeDate(facts.date));
   if (!facts.kind.empty()) Out("Kind:    " + facts.kind);
   Out("Attr:    " + words);

@@ -19,8 +19,8 @@ std::string ShownText(std::string_view stored, OutputForm form);
 
 // The form a message body is shown in, given the form of the output and the
 // body's character set (its CHRS line): the one place that decides how a body
-// is shown. A body that is not code page 437 is shown as UTF-8 on every output
-// but --raw.
+// is shown, and the show's sender, recipient and subject with it. A body that
+// is not code page 437 is shown as UTF-8 on every output but --raw.
 OutputForm BodyForm(OutputForm output, BodyCharset charset);
 
 // The character set the control lines (without their ^A) name.

@@ -198,7 +198,12 @@ platform::IoStatus AppendHistoryDay(std::string_view path, const HistoryDay& day
   }
   text += HistoryLine(day) + "\n";
   if (s = file.Seek(size); !s.ok()) return s;
-  if (s = file.Write(text.data(), text.size()); !s.ok()) return s;
+  if (s = file.Write(text.data(), text.size()); !s.ok()) {
+    // A write cut short (a full disk, a file size limit) leaves no part of a
+    // line behind: a cut number would read back as a good but wrong day.
+    (void)file.Truncate(size);
+    return s;
+  }
   if (s = file.Close(); !s.ok()) return s;
   *appended = true;
   return platform::IoStatus::Ok();

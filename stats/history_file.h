@@ -72,7 +72,8 @@ platform::IoStatus ReadHistory(std::string_view path, History* history);
 // Appends the day's line to the file in one write, with the header line first
 // when the file is new or empty. A day that is not after every day already in
 // the file is not written (*appended false): no day is ever there twice, and
-// the file stays in date order. *history receives what the file held before.
+// the file stays in date order. A write that fails cuts the file back to its
+// old size. *history receives what the file held before.
 platform::IoStatus AppendHistoryDay(std::string_view path, const HistoryDay& day, History* history,
                                     bool* appended);
 

@@ -74,13 +74,16 @@ std::vector<std::string> CheckBoard(const std::string& root, uint16_t board,
             " bytes is not whole records");
   }
   std::vector<EzycomHeader> headers = Headers(header_bytes);
+  const std::string header_path = EzycomHeaderPath(area);
+  const std::string header_name = header_path.substr(header_path.find_last_of("/\\") + 1);
 
   // Texts inside the file, not overlapping, and as this system writes them.
   std::vector<std::pair<uint64_t, uint64_t>> stretches;  // start, end
   uint64_t expected_start = 0;
   for (size_t i = 0; i < headers.size(); ++i) {
     const EzycomHeader& h = headers[i];
-    const std::string which = "message " + NumberText(static_cast<int32_t>(i + 1));
+    const std::string which = "message " + NumberText(static_cast<int32_t>(i + 1)) + " (" + header_name +
+                              " offset " + std::to_string(i * kEzycomHeaderSize) + ")";
     int32_t start = static_cast<int32_t>(h.text_start());
     uint64_t length = h.text_length();
     if (start < 0 || static_cast<uint64_t>(start) + length > text_bytes.size() || length == 0) {
@@ -154,7 +157,8 @@ std::vector<std::string> CheckBoard(const std::string& root, uint16_t board,
     for (size_t at = 0; at + kEzycomFastIndexSize <= fast.size(); at += kEzycomFastIndexSize) {
       EzycomFastIndexRecord r = DecodeFastIndexRecord(reinterpret_cast<const uint8_t*>(fast.data() + at));
       if (r.board != board) continue;
-      const std::string which = "fast index record for message " + NumberText(r.number);
+      const std::string which = "fast index record for message " + NumberText(r.number) +
+                                " (MSGFAST.BBS offset " + std::to_string(at) + ")";
       if (r.number < 1 || r.number > headers.size()) {
         problem(which + ": no such message");
         continue;

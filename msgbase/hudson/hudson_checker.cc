@@ -121,7 +121,8 @@ std::vector<std::string> CheckHudsonBase(const std::string& dir) {
   std::map<int, uint32_t> per_board;
   for (const HudsonMessage& m : c.messages) {
     const HeaderRecord& h = m.header;
-    std::string at = "record " + std::to_string(m.record) + ": ";
+    std::string at = "msghdr.bbs record " + std::to_string(m.record) + " (offset " +
+                     std::to_string(uint64_t{m.record} * kHeaderSize) + "): ";
     bool deleted = h.attributes & kAttrDeleted;
     IndexRecord idx;
     DecodeIndex(&r.index[m.record * kIndexSize], &idx);

@@ -84,13 +84,13 @@ JamAreaImage LoadJamArea(const std::string& base) {
     }
     m.header.Load(jhr.data() + at);
     if (!m.header.HasSignature()) {
-      area.problems.push_back("no header signature at offset " + std::to_string(at));
+      area.problems.push_back("no header signature at .jhr offset " + std::to_string(at));
       break;
     }
     const uint64_t sub_start = at + JamMessageHeader::kSize;
     const uint64_t sub_end = sub_start + m.header.subfield_length;
     if (sub_end > jhr.size()) {
-      area.problems.push_back("subfields run past the header file at offset " + std::to_string(at));
+      area.problems.push_back("subfields run past the header file at .jhr offset " + std::to_string(at));
       break;
     }
     uint64_t p = sub_start;
@@ -158,7 +158,8 @@ JamCheckReport CheckJamArea(const std::string& base, const JamCheckOptions& opti
   for (size_t k = 0; k < area.messages.size(); ++k) {
     const JamMessageImage& m = area.messages[k];
     const JamMessageHeader& h = m.header;
-    const std::string which = "message " + std::to_string(k + area.info.base_msg_num);
+    const std::string which = "message " + std::to_string(k + area.info.base_msg_num) + " (.jhr offset " +
+                              std::to_string(m.header_offset) + ")";
     if (m.Deleted()) {
       ++report.deleted;
     } else {

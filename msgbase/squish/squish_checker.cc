@@ -89,7 +89,7 @@ SquishCheck CheckSquishArea(const std::string& base) {
                   std::vector<uint32_t>* offsets) {
     uint32_t prev = 0;
     for (uint32_t at = first; at != 0;) {
-      std::string where = std::string(name) + " frame at " + std::to_string(at) + ": ";
+      std::string where = std::string(name) + " frame at .sqd offset " + std::to_string(at) + ": ";
       if (at < header_length || at + uint64_t{frame_header} > end) {
         problem(where + "outside the frames of the file");
         return;
@@ -127,14 +127,14 @@ SquishCheck CheckSquishArea(const std::string& base) {
   for (uint64_t at = header_length; at < end;) {
     Frame f = ReadFrame(d, static_cast<uint32_t>(at));
     if (f.id != kFrameId || at + frame_header + f.frame_length > end) {
-      problem("no frame laid at " + std::to_string(at));
+      problem("no frame laid at .sqd offset " + std::to_string(at));
       break;
     }
     laid[static_cast<uint32_t>(at)] = f.frame_length;
     at += frame_header + uint64_t{f.frame_length};
   }
   for (uint32_t at : on_chain) {
-    if (!laid.count(at)) problem("chained frame at " + std::to_string(at) + " overlaps another");
+    if (!laid.count(at)) problem("chained frame at .sqd offset " + std::to_string(at) + " overlaps another");
   }
   for (const auto& [at, room] : laid) {
     if (!on_chain.count(at)) ++c.unchained_frames;
@@ -172,7 +172,7 @@ SquishCheck CheckSquishArea(const std::string& base) {
     if ((i + 1) * 12 <= x.size()) {
       uint32_t frame = U32(x, i * 12), id = U32(x, i * 12 + 4), hash = U32(x, i * 12 + 8);
       m.unique_id = id;
-      std::string where = "index record " + std::to_string(i + 1) + ": ";
+      std::string where = "index record " + std::to_string(i + 1) + " (.sqi offset " + std::to_string(i * 12) + "): ";
       if (frame != at) problem(where + "frame offset differs from the message chain");
       if (id <= previous_id) problem(where + "unique id not above the one before");
       if (id >= c.next_unique_id) problem(where + "unique id not below the next unique id");

@@ -153,6 +153,27 @@ TEST(CallLogTest, TheYearIsFoundReadingBackFromToday) {
   const CallLogResult before = Count("+ 20 Dec 10:00:00 [1] call to 2:1/1@fidonet\n", {2027, 3, 1});
   ASSERT_EQ(before.days.size(), 1u);
   EXPECT_EQ(before.days[0].date, (CalendarDay{2026, 12, 20}));
+  // A log read for an earlier day runs on past it, into the next month or year;
+  // one that ends more than a month after today's date ended the year before.
+  struct Case {
+    const char* log;
+    CalendarDay today;
+    std::vector<CalendarDay> kept;
+  };
+  const Case cases[] = {
+      {"+ 30 Nov 10:00:00 [1] call to a\n+ 02 Dec 10:00:00 [1] call to a\n", {2026, 11, 30}, {{2026, 11, 30}}},
+      {"+ 31 Dec 10:00:00 [1] call to a\n+ 01 Jan 10:00:00 [1] call to a\n", {2026, 12, 31}, {{2026, 12, 31}}},
+      {"+ 01 Jun 10:00:00 [1] call to a\n", {2026, 12, 24}, {{2026, 6, 1}}},
+      {"+ 23 Dec 10:00:00 [1] call to a\n+ 24 Jan 10:00:00 [1] call to a\n", {2026, 12, 24}, {{2026, 12, 23}}},
+      {"+ 23 Dec 10:00:00 [1] call to a\n+ 25 Jan 10:00:00 [1] call to a\n", {2026, 12, 24},
+       {{2025, 12, 23}, {2026, 1, 25}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    std::vector<CalendarDay> kept;
+    for (const binkd::DayTally& d : Count(c.log, c.today).days) kept.push_back(d.date);
+    EXPECT_EQ(kept, c.kept);
+  }
   // Two year changes: December, January ... December, January.
   const CallLogResult two = Count(
       "+ 31 Dec 10:00:00 [1] call to a\n+ 01 Jan 10:00:00 [1] call to a\n+ 01 Jun 10:00:00 [1] call to a\n"
@@ -172,6 +193,16 @@ TEST(CallLogTest, CountersAreCutWhenLastCallIsMade) {
   const stats::DayCounters d = r.Day(kDec24).ToDayCounters();
   EXPECT_EQ(d.calls[stats::kFilesOut], 32767);
   EXPECT_EQ(d.bytesOut, 2147483647);
+
+  // Sizes that no int64_t sum holds: the day's bytes stay at the top.
+  const CallLogResult huge = Count(
+      "+ 24 Dec 10:00:00 [1] rcvd: a (9223372036854775800, 1.00 CPS, 2:1/1@fidonet)\n"
+      "+ 24 Dec 10:00:00 [1] rcvd: b (5, 1.00 CPS, 2:1/1@fidonet)\n"
+      "+ 24 Dec 10:00:00 [1] sent: c (99999999999999999999, 1.00 CPS, 2:1/1@fidonet)\n",
+      kDec24);
+  EXPECT_EQ(huge.Day(kDec24).counts[stats::kKilobytesIn], 9223372036854775805);
+  EXPECT_EQ(huge.Day(kDec24).counts[stats::kKilobytesOut], INT64_MAX);
+  EXPECT_EQ(huge.Day(kDec24).ToDayCounters().bytesOut, 2147483647);
 }
 
 TEST(CallLogTest, JunkAndOverlongLinesAreSkippedAndCounted) {

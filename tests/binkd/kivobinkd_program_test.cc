@@ -157,6 +157,8 @@ TEST_F(KivobinkdTest, BadInputIsReportedAndLeavesLastCallAsItWas) {
       {"no log at all", "loglevel 4\n", {}, "names no log file"},
       {"missing directory", "log x\n", {"-l", "/dev/null", "-d", dir_.Sub("none")},
        "kivobinkd: the directory " + dir_.Sub("none") + " does not exist\n"},
+      {"directory is a file", "log x\n", {"-l", "/dev/null", "-d", dir_.Sub("binkd.cfg")},
+       "kivobinkd: the directory " + dir_.Sub("binkd.cfg") + " is not a directory\n"},
       {"long directory", "log x\n", {"-l", "/dev/null", "-d", "/tmp/" + std::string(26, 'd')},
        "fdSystemDir in kivo.cfg holds 30"},
   };
@@ -173,7 +175,12 @@ TEST_F(KivobinkdTest, BadInputIsReportedAndLeavesLastCallAsItWas) {
   // Every log given: the configuration is not needed.
   std::remove(dir_.Sub("binkd.cfg").c_str());
   WriteString(dir_.Sub("given.log"), kSession);
-  EXPECT_EQ(Run({"-l", dir_.Sub("given.log")}).exit_code, 0);
+  RunResult given = Run({"-l", dir_.Sub("given.log")});
+  EXPECT_EQ(given.exit_code, 0);
+  EXPECT_EQ(ReadLastCall(LastCall()).today.calls[stats::kInboundCalls], 1);
+  // setup.fd is never replaced, so it is not made without binkd's names.
+  EXPECT_NE(given.err.find("setup.fd is not written"), std::string::npos) << given.err;
+  EXPECT_FALSE(PathExists(dir_.Sub("fd/setup.fd")));
   // Exactly 30 characters is still taken.
   ShortDir base;
   const std::string thirty = base.path() + "/" + std::string(30 - base.path().size() - 1, 'd');

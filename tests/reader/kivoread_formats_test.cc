@@ -360,6 +360,14 @@ TEST_P(EveryFormat, CheckOfADamagedArea) {
   EXPECT_EQ(r.exit_code, 3) << r.out;
   EXPECT_NE(r.out.find("problem"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(area_.id.substr(1, 4)), std::string::npos) << r.out;
+  // Each problem names the file and where in it.
+  std::string place;
+  if (f == "hudson") place = "msghdr.bbs record 0 (offset 0)";
+  if (f == "jam") place = ".jhr offset 1024";
+  if (f == "squish") place = ".sqd offset 256";
+  if (f == "fido") place = "2.msg";
+  if (f == "ezycom") place = "MSGH007.BBS offset 0";
+  EXPECT_NE(r.out.find(place), std::string::npos) << r.out;
 }
 
 // What a killed writer is allowed to leave passes, named as such.
@@ -379,29 +387,45 @@ TEST_P(EveryFormat, CheckAllowsAKilledWritersLeftovers) {
   EXPECT_NE(r.out.find(": whole, "), std::string::npos) << r.out;
 }
 
-// --check waits while a writer holds the update byte, as another writer would,
-// and reads the files once the save is done.
+// --check waits while a writer holds the update byte (JAM) or, on an Ezycom
+// board, the text file denying writes, as another writer would, and reads the
+// files once the save is done.
 TEST(KivoreadCheck, WaitsForAWriterHoldingTheUpdateLock) {
-  kivo_test::TempDir tmp;
-  Area a = MakeArea("jam", tmp.path());
-  platform::File held;
-  kivo_test::HolderProcess writer(
-      [&] { return held.Open(a.files + "/echo.jhr", platform::kOpenReadWriteDenyNone).ok() &&
-                   held.Lock(0, 1).ok(); },
-      [&] { (void)held.Unlock(0, 1); });
-  ASSERT_TRUE(writer.Holds());
-  std::atomic<bool> done{false};
-  RunResult r;
-  std::thread check([&] {
-    r = kivo_test::Run(BinPath("kivoread"), {"--check", a.id});
-    done = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  EXPECT_FALSE(done) << "--check did not wait for the lock";
-  ASSERT_TRUE(writer.Release());
-  check.join();
-  EXPECT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(r.out, "Checked " + a.id + ": whole\n");
+  struct Case {
+    const char* format;
+    const char* held;  // under the area's files
+    bool whole_file;   // the writer's deny-write open, not a lock of byte 0
+  };
+  const Case cases[] = {{"jam", "/echo.jhr", false}, {"ezycom", "/AREA1/MSGT007.BBS", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    kivo_test::TempDir tmp;
+    Area a = MakeArea(c.format, tmp.path());
+    platform::File held;
+    const std::string path = a.files + c.held;
+    kivo_test::HolderProcess writer(
+        [&] {
+          if (c.whole_file) return held.Open(path, platform::kOpenReadWriteDenyWrite).ok();
+          return held.Open(path, platform::kOpenReadWriteDenyNone).ok() && held.Lock(0, 1).ok();
+        },
+        [&] {
+          if (c.whole_file) (void)held.Close();
+          else (void)held.Unlock(0, 1);
+        });
+    ASSERT_TRUE(writer.Holds());
+    std::atomic<bool> done{false};
+    RunResult r;
+    std::thread check([&] {
+      r = kivo_test::Run(BinPath("kivoread"), {"--check", a.id});
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(done) << "--check did not wait for the lock";
+    ASSERT_TRUE(writer.Release());
+    check.join();
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out, "Checked " + a.id + ": whole\n");
+  }
 }
 
 // Garbage where the JAM headers stand, and an unreadable *.msg file: reported

@@ -75,7 +75,9 @@ TEST_P(MessageConventions, KeptUtf8IsMarkedAndCutAtACharacter) {
   TestArea area(GetParam(), tmp_.path());
   std::string e40;
   for (int i = 0; i < 20; ++i) e40 += "\xc3\xa9";  // 20 characters, 40 bytes
-  kivo_test::WriteString(tmp_.Sub("u.txt"), "%T" + e40 + "\r\n\xe2\x98\xba and \xc3\xa9\r\n");
+  // The subject holds an ESC: kivoread shows it as its glyph, never as a control.
+  kivo_test::WriteString(tmp_.Sub("u.txt"), "%T" + e40 + "\r\n%FRen\xc3\xa9\r\n%S\xe2\x98\xba_\x1b[2J\r\n"
+                                            "\xe2\x98\xba and \xc3\xa9\r\n");
   kivo_test::RunResult r =
       kivo_test::Run(BinPath("kivopost"), {"u.txt", "-A" + area.area_id(), "--charset=utf8", "--keep-utf8"},
                      Options());
@@ -89,6 +91,17 @@ TEST_P(MessageConventions, KeptUtf8IsMarkedAndCutAtACharacter) {
   EXPECT_EQ(messages[0].to, want);
   EXPECT_EQ(messages[0].lines, std::vector<std::string>{"\xe2\x98\xba and \xc3\xa9"});
   EXPECT_EQ(messages[0].control_lines, std::vector<std::string>{"\x01" "CHRS: UTF-8 4"});
+  // kivoread shows the names and the subject by the CHRS line, as the body; --raw
+  // gives the stored bytes.
+  for (const bool raw : {false, true}) {
+    std::vector<std::string> args = {area.area_id(), std::to_string(messages[0].number)};
+    if (raw) args.insert(args.begin(), "--raw");
+    const std::vector<std::string> shown = Lines(kivo_test::Run(BinPath("kivoread"), args, Options()).out);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[1].substr(0, 15), "From:    Ren\xc3\xa9") << raw;
+    EXPECT_EQ(shown[2].substr(0, 9 + want.size()), "To:      " + want) << raw;
+    EXPECT_EQ(shown[3], raw ? "Subject: \xe2\x98\xba \x1b[2J" : "Subject: \xe2\x98\xba \xe2\x86\x90[2J") << raw;
+  }
 }
 
 TEST_P(MessageConventions, EightPostersAtOnceGetDistinctIncreasingMsgids) {

@@ -7,6 +7,7 @@
 
 #include "stats/history_file.h"
 #include "tests/stats/kivo_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -173,6 +174,35 @@ TEST_F(HistoryUpdateTest, AHistoryThatCannotBeWrittenIsLoggedAndKivoCfgIsStillUp
   EXPECT_EQ(c.lastUpdateDay(), 7);
   EXPECT_EQ(c.weekCounters()[0], 10);
   EXPECT_EQ(c.CounterTextAt(0), "10");
+}
+
+TEST_F(HistoryUpdateTest, AWriteCutShortLeavesNoPartOfTheLine) {
+  // A year of days before yesterday makes the file longer than kivo.cfg, so a
+  // file size limit just past its end stops the history's write alone.
+  std::string before = kHeader;
+  const int64_t march5 = stats::SerialOf(CalendarDay{1997, 3, 5});
+  for (int64_t s = march5 - 365; s <= march5; ++s) {
+    before += stats::DayText(stats::DayOfSerial(s)) + ",1,2,3,4,5,6,7,8,9,10\n";
+  }
+  ASSERT_GT(before.size(), stats::kConfigRecordSize);
+  kivo_test::WriteString(Path("kivo-history.csv"), before);
+  const int exit_code = kivo_test::RunLimited(static_cast<long>(before.size()) + 12, [&] {
+    stats_test::KivoOutput r = Kivo({"/UPDATE"});
+    return r.exit_code == 0 && r.err.starts_with("KIVO: could not write the history file kivo-history.csv") ? 0 : 1;
+  });
+  EXPECT_EQ(exit_code, 0);
+  // The file is long: on a failure only its end is shown.
+  const std::string after = History();
+  EXPECT_EQ(after.size(), before.size()) << after.substr(before.size() - 40);
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(Log(),
+            "+  1997-03-07 09:05 Statistics updated!\r\n"
+            "!  1997-03-07 09:05 Could not write the history file!\r\n");
+  EXPECT_EQ(Cfg().lastUpdateDay(), 7);
+  // The next update writes the day whole.
+  ForgetLastUpdate();
+  Kivo({"/UPDATE"});
+  EXPECT_TRUE(History() == before + kMarch6) << History().substr(before.size() - 40);
 }
 
 TEST_F(HistoryUpdateTest, NoOtherCommandTouchesTheHistory) {

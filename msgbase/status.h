@@ -9,7 +9,7 @@
 //             33 a lock held by another program, 101 a write that did not fit.
 //   kHudson, kJam, kSquish, kFido, kEzycom
 //             a number the format defines for its own failures (5 for a lock
-//             that could not be had, 1002 for a damaged Squish area, ...).
+//             that could not be had, 1003 for a damaged Squish area, ...).
 //   kShared   the codes of the shared file operations (8888, 10).
 // docs/status-codes.md lists every code of every table.
 #pragma once

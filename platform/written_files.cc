@@ -58,17 +58,18 @@ void NoteNameMade(const std::string& path) {
   if (!path.empty()) Directories().insert(DirectoryOf(path));
 }
 
-IoStatus FlushWrittenFiles() {
+IoStatus FlushWrittenFiles(std::string* failed_path) {
   IoStatus first;
+  auto keep_first = [&first, failed_path](const IoStatus& s, const std::string& path) {
+    if (!first.ok() || s.ok()) return;
+    first = s;
+    if (failed_path) *failed_path = path;
+  };
   for (const std::string& path : Files()) {
     Directories().insert(DirectoryOf(path));
-    IoStatus s = Flush(path, false);
-    if (first.ok() && !s.ok()) first = s;
+    keep_first(Flush(path, false), path);
   }
-  for (const std::string& directory : Directories()) {
-    IoStatus s = Flush(directory, true);
-    if (first.ok() && !s.ok()) first = s;
-  }
+  for (const std::string& directory : Directories()) keep_first(Flush(directory, true), directory);
   Files().clear();
   Directories().clear();
   return first;

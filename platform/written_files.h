@@ -23,7 +23,8 @@ void NoteFlushed(const std::string& path);
 void NoteNameMade(const std::string& path);
 // Flushes every listed file and directory and empties the lists. A file that no
 // longer exists is skipped (another program removed it). The first failure is
-// returned; the rest are still flushed.
-IoStatus FlushWrittenFiles();
+// returned, and its path put in *failed_path when that is given; the rest are
+// still flushed.
+IoStatus FlushWrittenFiles(std::string* failed_path = nullptr);
 
 }  // namespace platform

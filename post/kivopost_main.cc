@@ -26,9 +26,10 @@ int main(int argc, char** argv) {
   post::RunPost(args, out, msgbase::OpenMessageArea, errors);
   // "Message Saved" means on disk: every file the run wrote is flushed once,
   // before the run ends.
-  const platform::IoStatus flushed = platform::FlushWrittenFiles();
+  std::string failed_file;
+  const platform::IoStatus flushed = platform::FlushWrittenFiles(&failed_file);
   if (!flushed.ok()) {
-    errors(post::ErrorLine(msgbase::Status(flushed.code(), msgbase::CodeTable::kDos, "")));
+    errors(post::ErrorLine(msgbase::Status(flushed.code(), msgbase::CodeTable::kDos, failed_file)));
   }
   printer.Flush();
   return 0;

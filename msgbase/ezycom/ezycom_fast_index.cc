@@ -1,6 +1,6 @@
 #include "msgbase/ezycom/ezycom_fast_index.h"
 
-#include "msgbase/jam/jam_crc.h"
+#include "msgbase/crc32.h"
 #include "msgbase/text_date.h"
 
 namespace msgbase {

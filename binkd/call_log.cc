@@ -229,9 +229,9 @@ CallLogResult CallLog::Finish(CalendarDay today) {
     const DayKey lastKey = dayIndex_.rbegin()->first;
     const int month = static_cast<int>((lastKey >> 5) & 15);
     const int day = static_cast<int>(lastKey & 31);
-    const int64_t latest = DayNumber(today) + kMaxDaysAfterToday;
+    const int64_t latest = stats::SerialOf(today) + kMaxDaysAfterToday;
     lastYear = today.year + 1;
-    while (DayNumber(CalendarDay{lastYear, month, day}) > latest) --lastYear;
+    while (stats::SerialOf(CalendarDay{lastYear, month, day}) > latest) --lastYear;
   }
   std::vector<std::pair<DayKey, size_t>> order(dayIndex_.begin(), dayIndex_.end());
   std::vector<bool> keep(days_.size(), false);

@@ -3,21 +3,9 @@
 namespace binkd {
 
 bool ParseDate(const std::string& t, CalendarDay* day) {
-  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
-  int v[3] = {0, 0, 0};
-  const size_t starts[3] = {0, 5, 8};
-  const size_t lengths[3] = {4, 2, 2};
-  for (int k = 0; k < 3; ++k) {
-    for (size_t i = starts[k]; i < starts[k] + lengths[k]; ++i) {
-      if (t[i] < '0' || t[i] > '9') return false;
-      v[k] = v[k] * 10 + (t[i] - '0');
-    }
-  }
-  if (v[0] < 1980 || v[1] < 1 || v[1] > 12 || v[2] < 1) return false;
-  // The day after the last of the month is the first of the next one.
-  CalendarDay next = v[1] == 12 ? CalendarDay{v[0] + 1, 1, 1} : CalendarDay{v[0], v[1] + 1, 1};
-  if (v[2] > DayBefore(next).day) return false;
-  *day = CalendarDay{v[0], v[1], v[2]};
+  const std::optional<CalendarDay> d = stats::ParseDayText(t);
+  if (!d || d->year < 1980) return false;
+  *day = *d;
   return true;
 }
 

@@ -6,16 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "stats/calendar_day.h"
 #include "stats/last_call_record.h"
 #include "stats/stat_counters.h"
 
 namespace binkd {
 
-struct CalendarDay {
-  int year = 0, month = 0, day = 0;
-  bool operator==(const CalendarDay&) const = default;
-  auto operator<=>(const CalendarDay&) const = default;
-};
+// The days of binkd's log are the calendar days of the history.
+using stats::CalendarDay;
 
 struct DayTally {
   CalendarDay date;
@@ -24,12 +22,5 @@ struct DayTally {
   // The eight call counters cut to 32767, the bytes to 2147483647.
   stats::DayCounters ToDayCounters() const;
 };
-
-// The day before and the day after, by the Gregorian calendar.
-CalendarDay DayBefore(CalendarDay d);
-
-// Days since 1970-01-01 by the Gregorian calendar (negative before it); a day
-// past its month's end counts on into the next month.
-int64_t DayNumber(CalendarDay d);
 
 }  // namespace binkd

@@ -3,21 +3,15 @@
 #include "binkd/owned_file.h"
 
 namespace binkd {
-namespace {
-
-stats::CalendarDay Stats(CalendarDay d) { return stats::CalendarDay{d.year, d.month, d.day}; }
-CalendarDay Binkd(stats::CalendarDay d) { return CalendarDay{d.year, d.month, d.day}; }
-
-}  // namespace
 
 std::vector<stats::HistoryDay> WholeDays(const CallLogResult& result, CalendarDay today) {
   std::vector<stats::HistoryDay> days;
   if (result.days.empty()) return days;
-  const int64_t first = stats::SerialOf(Stats(result.days.front().date)) + 1;
-  const int64_t last = stats::SerialOf(Stats(today)) - 1;
+  const int64_t first = stats::SerialOf(result.days.front().date) + 1;
+  const int64_t last = stats::SerialOf(today) - 1;
   for (int64_t s = first; s <= last; ++s) {
     const stats::CalendarDay d = stats::DayOfSerial(s);
-    days.push_back(stats::HistoryDayOf(d, result.Day(Binkd(d)).ToDayCounters().ToStatCounters()));
+    days.push_back(stats::HistoryDayOf(d, result.Day(d).ToDayCounters().ToStatCounters()));
   }
   return days;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "stats/calendar_day.h"
 
 namespace binkd {
 
@@ -29,16 +30,10 @@ std::string JsonText(const std::string& cp437) {
   return out + "\"";
 }
 
-std::string DateText(CalendarDay d) {
-  char t[16];
-  std::snprintf(t, sizeof t, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return t;
-}
-
 std::string Day(const stats::DayCounters& d, CalendarDay date) {
   static constexpr const char* kNames[] = {"inbound",    "outbound",    "humans",       "filesIn",
                                            "filesOut",   "goodConnects", "badConnects", "requests"};
-  std::string out = "{\"date\": \"" + DateText(date) + "\"";
+  std::string out = "{\"date\": \"" + stats::DayText(date) + "\"";
   for (size_t i = 0; i < d.calls.size(); ++i) out += ", \"" + std::string(kNames[i]) + "\": " + std::to_string(d.calls[i]);
   out += ", \"bytesIn\": " + std::to_string(d.bytesIn) + ", \"bytesOut\": " + std::to_string(d.bytesOut) + "}";
   return out;
@@ -55,7 +50,7 @@ std::string Peer(const stats::CallPeer& p) {
 }  // namespace
 
 std::string JsonReport(const stats::LastCallRecord& r, CalendarDay today) {
-  return "{\n  \"today\": " + Day(r.today, today) + ",\n  \"yesterday\": " + Day(r.yesterday, DayBefore(today)) +
+  return "{\n  \"today\": " + Day(r.today, today) + ",\n  \"yesterday\": " + Day(r.yesterday, stats::DayBefore(today)) +
          ",\n  \"lastInbound\": " + Peer(r.inbound) + ",\n  \"lastOutbound\": " + Peer(r.outbound) + "\n}";
 }
 

@@ -2,6 +2,7 @@
 
 #include "binkd/remote_text.h"
 #include "msgbase/net_address.h"
+#include "stats/calendar_day.h"
 #include "stats/fd_setup_record.h"
 
 namespace binkd {
@@ -32,7 +33,7 @@ stats::LastCallRecord MakeLastCallRecord(const CallLogResult& log, CalendarDay t
   r.inbound = PeerOf(log.lastInbound);
   r.outbound = PeerOf(log.lastOutbound);
   r.today = log.Day(today).ToDayCounters();
-  r.yesterday = log.Day(DayBefore(today)).ToDayCounters();
+  r.yesterday = log.Day(stats::DayBefore(today)).ToDayCounters();
   return r;
 }
 

@@ -43,6 +43,8 @@ CalendarDay DayOfSerial(int64_t serial) {
   return d;
 }
 
+CalendarDay DayBefore(const CalendarDay& d) { return DayOfSerial(SerialOf(d) - 1); }
+
 int WeekdayOf(const CalendarDay& d) {
   const int64_t s = SerialOf(d);  // 1970-01-01 was a Thursday
   return static_cast<int>(((s % 7) + 7 + 4) % 7);

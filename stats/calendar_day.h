@@ -2,6 +2,7 @@
 // count them: a date text YYYY-MM-DD, a serial day number for stepping and
 // comparing, and the day of the week.
 #pragma once
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,11 +16,14 @@ struct CalendarDay {
   int day = 1;    // 1..31
 
   bool operator==(const CalendarDay&) const = default;
+  auto operator<=>(const CalendarDay&) const = default;  // by year, month, day
 };
 
 // Days since 1970-01-01 (negative before it).
 int64_t SerialOf(const CalendarDay& d);
 CalendarDay DayOfSerial(int64_t serial);
+// The day before d.
+CalendarDay DayBefore(const CalendarDay& d);
 
 // 0 Sunday .. 6 Saturday.
 int WeekdayOf(const CalendarDay& d);

@@ -10,7 +10,6 @@
 #include <new>
 
 #include "msgbase/text_date.h"
-#include "platform/clock.h"
 #include "platform/dos_error.h"
 #include "platform/path.h"
 
@@ -35,16 +34,12 @@ Status ReportLock(const SharedFile& f, uint16_t code) {
 }
 
 // Runs op until it succeeds or fails with something other than a sharing
-// conflict, at most kRetryCount attempts, pausing between two attempts.
+// conflict, as writers retry.
 template <typename Op>
 platform::IoStatus WithRetry(Op op) {
-  platform::IoStatus s;
-  for (int attempt = 1;; ++attempt) {
-    s = op();
-    if (s.ok() || s.code() != platform::kDosAccessDenied || !s.sharing_conflict()) return s;
-    if (attempt >= kRetryCount) return s;
-    platform::SleepMilliseconds(kLockRetryDelayMs);
-  }
+  return RetryAsWriters(op, [](const platform::IoStatus& s) {
+    return !s.ok() && s.code() == platform::kDosAccessDenied && s.sharing_conflict();
+  });
 }
 
 bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
@@ -172,11 +167,8 @@ Status UnlockRegion(SharedFile& f, uint32_t offset, uint32_t length) {
 }
 
 Status LockRegionRetry(SharedFile& f, uint32_t offset, uint32_t length) {
-  for (int attempt = 1;; ++attempt) {
-    Status s = LockRegion(f, offset, length);
-    if (s.code() != platform::kDosLockViolation || attempt >= kRetryCount) return s;
-    platform::SleepMilliseconds(kLockRetryDelayMs);
-  }
+  return RetryAsWriters([&] { return LockRegion(f, offset, length); },
+                        [](const Status& s) { return s.code() == platform::kDosLockViolation; });
 }
 
 Status CommitChecked(SharedFile& f) { return Report(f, f.handle.Commit()); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "msgbase/status.h"
+#include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 
@@ -23,6 +24,18 @@ namespace msgbase {
 
 constexpr int kRetryCount = 150;
 constexpr unsigned kLockRetryDelayMs = 100;
+// Runs op until again(result) is false, at most kRetryCount attempts,
+// kLockRetryDelayMs apart: how every writer of a shared base waits for another
+// program to let go of a file or a lock. Returns the last result.
+template <typename Op, typename Again>
+auto RetryAsWriters(Op op, Again again) -> decltype(op()) {
+  for (int attempt = 1;; ++attempt) {
+    auto result = op();
+    if (!again(result) || attempt >= kRetryCount) return result;
+    platform::SleepMilliseconds(kLockRetryDelayMs);
+  }
+}
+
 constexpr uint16_t kErrRecordFileMissing = 8888;  // ReadRecordAt: no such file
 constexpr uint16_t kErrNoZeroBuffer = 10;         // ExtendFile: no memory
 

@@ -23,7 +23,6 @@
 #include "msgbase/shared_file.h"
 #include "msgbase/squish/squish_checker.h"
 #include "msgbase/text_date.h"
-#include "platform/clock.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "reader/reader_run.h"
@@ -82,12 +81,9 @@ class ReadLock {
     if (path.empty()) return 0;
     platform::IoStatus st = file_.Open(path, msgbase::kModeReadDenyNone);
     if (!st.ok()) return st.code();
-    for (int attempt = 1;; ++attempt) {
-      st = file_.Lock(offset, length, /*exclusive=*/false);
-      if (st.code() == platform::kDosInvalidFunction) return 0;  // no locking here
-      if (st.code() != platform::kDosLockViolation || attempt >= msgbase::kRetryCount) break;
-      platform::SleepMilliseconds(msgbase::kLockRetryDelayMs);
-    }
+    st = msgbase::RetryAsWriters([&] { return file_.Lock(offset, length, /*exclusive=*/false); },
+                                 [](const platform::IoStatus& s) { return s.code() == platform::kDosLockViolation; });
+    if (st.code() == platform::kDosInvalidFunction) return 0;  // no locking here
     if (st.ok()) {
       offset_ = offset;
       length_ = length;
@@ -98,13 +94,9 @@ class ReadLock {
   // Ezycom: the board's text file opened read-only denying writes (a shared
   // lock of the whole file), tried as often as a writer tries it.
   uint16_t TakeFile(const std::string& path) {
-    platform::IoStatus st;
-    for (int attempt = 1;; ++attempt) {
-      st = file_.Open(path, platform::kOpenReadDenyWrite);
-      if (!st.sharing_conflict() || attempt >= msgbase::kRetryCount) break;
-      platform::SleepMilliseconds(msgbase::kLockRetryDelayMs);
-    }
-    return st.code();
+    return msgbase::RetryAsWriters([&] { return file_.Open(path, platform::kOpenReadDenyWrite); },
+                                   [](const platform::IoStatus& s) { return s.sharing_conflict(); })
+        .code();
   }
   ~ReadLock() {
     if (held_) (void)file_.Unlock(offset_, length_);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "msgbase/text_date.h"
 #include "platform/block_reader.h"
 
 namespace binkd {
@@ -14,8 +15,7 @@ constexpr size_t kMaxConfigSize = 16 << 20;
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    if (x != b[i]) return false;
+    if (msgbase::LowerChar(a[i]) != b[i]) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "msgbase/text_date.h"
 #include "platform/utc_time.h"
 #include "platform/utf8_to_cp437.h"
 #include "post/diagnostics.h"
@@ -19,8 +20,7 @@ bool IsTearLine(std::string_view s) { return s == "---" || StartsWith(s, "--- ")
 bool IsOriginLine(std::string_view s) { return StartsWith(s, " * Origin:"); }
 
 char AreaLetter(std::string_view area) {
-  char c = area.empty() ? '\0' : area[0];
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return area.empty() ? '\0' : msgbase::UpperText(area.substr(0, 1))[0];
 }
 
 std::string SerialText(uint32_t serial) {

@@ -1,28 +1,17 @@
 #include "post/utf8_text.h"
 
+#include "msgbase/text_date.h"
 #include "platform/utf8_sequence.h"
 
 namespace post {
 
-namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
-
 bool ParseCharsetName(std::string_view name, TextCharset* charset) {
-  const std::string n = Lower(name);
-  if (n == "utf-8" || n == "utf8") {
+  const std::string n = msgbase::UpperText(name);
+  if (n == "UTF-8" || n == "UTF8") {
     *charset = TextCharset::kUtf8;
     return true;
   }
-  if (n == "cp437" || n == "ibm437" || n == "437") {
+  if (n == "CP437" || n == "IBM437" || n == "437") {
     *charset = TextCharset::kCp437;
     return true;
   }

@@ -1,5 +1,6 @@
 #include "reader/body_charset.h"
 
+#include "msgbase/text_date.h"
 #include "platform/cp437.h"
 #include "platform/utf8_sequence.h"
 
@@ -7,23 +8,15 @@ namespace reader {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // The character set name of a CHRS or CHARSET line, empty for any other line.
 std::string ChrsName(std::string_view line) {
   if (line.empty() || line[0] != '\x01') return std::string();
   line.remove_prefix(1);
   for (std::string_view keyword : {"CHRS:", "CHARSET:"}) {
-    if (Upper(line.substr(0, keyword.size())) != keyword) continue;
+    if (msgbase::UpperText(line.substr(0, keyword.size())) != keyword) continue;
     std::string_view rest = line.substr(keyword.size());
     while (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
-    return Upper(rest.substr(0, rest.find(' ')));
+    return msgbase::UpperText(rest.substr(0, rest.find(' ')));
   }
   return std::string();
 }

@@ -210,6 +210,17 @@ class TosserNode : public ::testing::Test {
     return r;
   }
 
+  // The one packet a scan exported, read.
+  void TheExportedPacket(Packet* p) {
+    std::vector<std::string> packets;
+    for (const std::string& name : kivo_test::ListDir(dir_.Sub("pkt"))) {
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".pkt") packets.push_back(name);
+    }
+    ASSERT_EQ(1u, packets.size());
+    *p = ReadPacket(kivo_test::ReadBytes(dir_.Sub("pkt/" + packets[0])));
+    ASSERT_TRUE(p->ok);
+  }
+
   std::string netmail() const { return dir_.Sub("netmail"); }
 
   TempDir dir_;
@@ -229,13 +240,8 @@ TEST_F(TosserNode, NetmailPostedByKivopostIsExportedWithItsAddresses) {
   EXPECT_NE(std::string::npos, log.find("from \"Kivo\" to \"Other Sysop\" at 3:633/260")) << log;
   EXPECT_NE(std::string::npos, log.find("2 messages exported")) << log;
 
-  std::vector<std::string> packets;
-  for (const std::string& name : kivo_test::ListDir(dir_.Sub("pkt"))) {
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".pkt") packets.push_back(name);
-  }
-  ASSERT_EQ(1u, packets.size());
-  Packet p = ReadPacket(kivo_test::ReadBytes(dir_.Sub("pkt/" + packets[0])));
-  ASSERT_TRUE(p.ok);
+  Packet p;
+  ASSERT_NO_FATAL_FAILURE(TheExportedPacket(&p));
   EXPECT_EQ(2, p.type);
   EXPECT_EQ((msgbase::NetAddress{2, 200, 300, 0}), (msgbase::NetAddress{p.orig_zone, p.orig_net, p.orig_node, p.orig_point}));
   EXPECT_EQ((msgbase::NetAddress{1, 100, 200, 0}), (msgbase::NetAddress{p.dest_zone, p.dest_net, p.dest_node, p.dest_point}));
@@ -325,13 +331,8 @@ TEST_F(TosserNode, MessageConventionsTravelInTheExportedPacket) {
   Tosser({"SCAN"});
   const std::string log = kivo_test::ReadString(dir_.Sub("cm.log"));
   EXPECT_NE(std::string::npos, log.find("1 message exported")) << log;
-  std::vector<std::string> packets;
-  for (const std::string& name : kivo_test::ListDir(dir_.Sub("pkt"))) {
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".pkt") packets.push_back(name);
-  }
-  ASSERT_EQ(1u, packets.size());
-  Packet p = ReadPacket(kivo_test::ReadBytes(dir_.Sub("pkt/" + packets[0])));
-  ASSERT_TRUE(p.ok);
+  Packet p;
+  ASSERT_NO_FATAL_FAILURE(TheExportedPacket(&p));
   ASSERT_EQ(1u, p.messages.size());
   const std::string& text = p.messages[0].text;
   EXPECT_EQ(0u, text.find("Gr\x81\xe1" "e \xc4\r")) << text;

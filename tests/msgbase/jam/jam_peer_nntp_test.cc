@@ -116,6 +116,33 @@ std::map<int, Article> ParseArticles(const std::string& transcript) {
 }
 
 // "Tue, 22 Dec 2026 11:56:00 GMT" against a JAM time stamp.
+// The area served as the group KIVO.TEST by the news server inside the
+// private network; *transcript gets every article of the group as read.
+void ServeArea(const kivo_test::TempDir& dir, const std::string& server, const std::string& base,
+               std::string* transcript) {
+  kivo_test::WriteString(dir.Sub("groups"), "KIVO.TEST A 2:201/3 " + base + "\n");
+  kivo_test::WriteString(dir.Sub("allow"), "127.0.0.1 * *\n");
+  kivo_test::WriteString(dir.Sub("users"), "");
+  const std::vector<std::string> argv = {
+      server, "-p", std::to_string(kPort), "-g", dir.Sub("groups"), "-a", dir.Sub("allow"),
+      "-u", dir.Sub("users"), "-x", kXlat, "-l", dir.Sub("server.log"), "-noecholog"};
+  const std::string out = dir.Sub("transcript");
+  const int rc = jam_test::RunInPrivateNetwork(
+      [&] { return NntpSession(argv, dir.Sub("server.out"), out); }, 60000);
+  ASSERT_EQ(rc, 0) << kivo_test::ReadString(dir.Sub("server.out"))
+                   << (kivo_test::PathExists(out) ? kivo_test::ReadString(out) : "");
+  *transcript = kivo_test::ReadString(out);
+}
+
+// The articles of a transcript other than the fillers the tests post first.
+std::vector<Article> ArticlesBesideTheFillers(const std::string& transcript) {
+  std::vector<Article> shown;
+  for (const auto& [number, article] : ParseArticles(transcript)) {
+    if (article.Header("Subject") != "Filler") shown.push_back(article);
+  }
+  return shown;
+}
+
 void ExpectDate(const std::string& text, uint32_t stamp) {
   char weekday[8] = {}, month[8] = {};
   int day = 0, year = 0, hour = 0, minute = 0, second = 0;
@@ -189,23 +216,10 @@ TEST(JamPeerNntpTest, PostedMessagesReadBackThroughTheNewsServer) {
   ASSERT_EQ(area.messages.size(), 6u);
   ASSERT_GT(area.messages[2].header.text_length, 4000u);
 
-  kivo_test::WriteString(dir.Sub("groups"), "KIVO.TEST A 2:201/3 " + base + "\n");
-  kivo_test::WriteString(dir.Sub("allow"), "127.0.0.1 * *\n");
-  kivo_test::WriteString(dir.Sub("users"), "");
-  const std::vector<std::string> argv = {
-      server, "-p", std::to_string(kPort), "-g", dir.Sub("groups"), "-a", dir.Sub("allow"),
-      "-u", dir.Sub("users"), "-x", kXlat, "-l", dir.Sub("server.log"), "-noecholog"};
-  const std::string out = dir.Sub("transcript");
-  const int rc = jam_test::RunInPrivateNetwork(
-      [&] { return NntpSession(argv, dir.Sub("server.out"), out); }, 60000);
-  ASSERT_EQ(rc, 0) << kivo_test::ReadString(dir.Sub("server.out"))
-                   << (kivo_test::PathExists(out) ? kivo_test::ReadString(out) : "");
-
-  std::vector<Article> shown;
-  for (const auto& [number, article] : ParseArticles(kivo_test::ReadString(out))) {
-    if (article.Header("Subject") != "Filler") shown.push_back(article);
-  }
-  ASSERT_EQ(shown.size(), 3u) << kivo_test::ReadString(out);
+  std::string out;
+  ASSERT_NO_FATAL_FAILURE(ServeArea(dir, server, base, &out));
+  const std::vector<Article> shown = ArticlesBesideTheFillers(out);
+  ASSERT_EQ(shown.size(), 3u) << out;
 
   const Article& plain = shown[0];
   EXPECT_EQ(plain.Header("X-JAM-From"), "John Doe <2:201/3>");
@@ -223,8 +237,7 @@ TEST(JamPeerNntpTest, PostedMessagesReadBackThroughTheNewsServer) {
   EXPECT_EQ(control.Header("X-JAM-PID"), "Kivo 1.0");
   EXPECT_EQ(control.Header("X-JAM-REPLYID"), "2:201/0 deadbeef");
   EXPECT_EQ(control.body, (std::vector<std::string>{"First line after the control lines", "Last line"}));
-  const std::string transcript = kivo_test::ReadString(out);
-  EXPECT_EQ(transcript.find("INTL"), std::string::npos);
+  EXPECT_EQ(out.find("INTL"), std::string::npos);
 }
 
 // kivopost's long options seen by the news server: MSGID, TZUTC, PID and CHRS
@@ -267,21 +280,10 @@ TEST(JamPeerNntpTest, MessageConventionsAreKludgeHeaders) {
   char first_text[9];
   std::snprintf(first_text, sizeof first_text, "%08x", first_serial);
 
-  kivo_test::WriteString(dir.Sub("groups"), "KIVO.TEST A 2:201/3 " + base + "\n");
-  kivo_test::WriteString(dir.Sub("allow"), "127.0.0.1 * *\n");
-  kivo_test::WriteString(dir.Sub("users"), "");
-  const std::vector<std::string> argv = {
-      server, "-p", std::to_string(kPort), "-g", dir.Sub("groups"), "-a", dir.Sub("allow"),
-      "-u", dir.Sub("users"), "-x", kXlat, "-l", dir.Sub("server.log"), "-noecholog"};
-  const std::string out = dir.Sub("transcript");
-  const int rc = jam_test::RunInPrivateNetwork(
-      [&] { return NntpSession(argv, dir.Sub("server.out"), out); }, 60000);
-  ASSERT_EQ(rc, 0) << kivo_test::ReadString(dir.Sub("server.out"));
-  std::vector<Article> shown;
-  for (const auto& [number, article] : ParseArticles(kivo_test::ReadString(out))) {
-    if (article.Header("Subject") != "Filler") shown.push_back(article);
-  }
-  ASSERT_EQ(shown.size(), 2u) << kivo_test::ReadString(out);
+  std::string out;
+  ASSERT_NO_FATAL_FAILURE(ServeArea(dir, server, base, &out));
+  const std::vector<Article> shown = ArticlesBesideTheFillers(out);
+  ASSERT_EQ(shown.size(), 2u) << out;
   auto all = [](const Article& a, const std::string& name) {
     std::vector<std::string> values;
     for (const auto& h : a.headers) {
@@ -290,7 +292,7 @@ TEST(JamPeerNntpTest, MessageConventionsAreKludgeHeaders) {
     return values;
   };
   const Article& a = shown[0];
-  EXPECT_EQ(a.Header("X-JAM-MSGID"), std::string("2:201/3 ") + first_text) << kivo_test::ReadString(out);
+  EXPECT_EQ(a.Header("X-JAM-MSGID"), std::string("2:201/3 ") + first_text) << out;
   EXPECT_EQ(a.Header("X-JAM-PID"), "KIVOPOST 1.0");
   EXPECT_EQ(all(a, "X-JAM-FTSKLUDGE"), (std::vector<std::string>{"TZUTC: 0530", "CHRS: CP437 2"}));
   // The server dates the article in the poster's zone from the TZUTC line.

@@ -5,14 +5,19 @@
 
 namespace msgbase {
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
   platform::File f;
-  std::vector<uint8_t> bytes;
+  if (!f.Open(path, platform::kOpenReadDenyNone).ok()) return false;
   uint64_t size = 0;
-  if (!f.Open(path, platform::kOpenReadDenyNone).ok() || !f.Size(&size).ok()) return bytes;
-  bytes.resize(size);
-  if (size != 0 && !f.ReadExact(bytes.data(), size).ok()) bytes.clear();
-  return bytes;
+  if (!f.Size(&size).ok()) return false;
+  bytes->assign(size, '\0');
+  return size == 0 || f.ReadExact(bytes->data(), size).ok();
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes)) return {};
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool PathIsThere(const std::string& path) {

@@ -10,6 +10,8 @@ namespace msgbase {
 
 // The bytes of the file; empty when it cannot be read (or is empty).
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// The bytes of the file into *bytes; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes);
 // Something (a file or a directory) is there under that name, as spelled.
 bool PathIsThere(const std::string& path);
 bool IsDirectoryPath(const std::string& path);

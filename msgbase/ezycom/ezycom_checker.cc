@@ -4,24 +4,15 @@
 #include <map>
 #include <utility>
 
+#include "msgbase/check_files.h"
 #include "msgbase/ezycom/ezycom_base.h"
 #include "msgbase/ezycom/ezycom_fast_index.h"
 #include "msgbase/ezycom/ezycom_names.h"
 #include "msgbase/text_date.h"
-#include "platform/file.h"
 
 namespace msgbase::ezycom_check {
 
 using namespace msgbase;
-
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  platform::File f;
-  if (!f.Open(path, platform::kOpenReadDenyNone).ok()) return false;
-  uint64_t size = 0;
-  if (!f.Size(&size).ok()) return false;
-  bytes->assign(size, '\0');
-  return size == 0 || f.ReadExact(bytes->data(), size).ok();
-}
 
 namespace {
 

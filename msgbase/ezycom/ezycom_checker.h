@@ -43,7 +43,4 @@ struct BoardMessage {
 // Every header record of the board with its text, in record order.
 std::vector<BoardMessage> ReadBoard(const std::string& root, uint16_t board);
 
-// A whole file found in any case; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* bytes);
-
 }  // namespace msgbase::ezycom_check

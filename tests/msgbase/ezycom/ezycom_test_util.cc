@@ -1,5 +1,6 @@
 #include "tests/msgbase/ezycom/ezycom_test_util.h"
 
+#include "msgbase/check_files.h"
 #include "msgbase/text_date.h"
 #include "tests/msgbase/ezycom/ezycom_checker.h"
 
@@ -39,7 +40,7 @@ uint16_t PostMessage(const std::string& area, const Post& post, uint32_t* number
 
 std::string FileBytes(const std::string& path) {
   std::string bytes;
-  ReadWholeFile(path, &bytes);
+  msgbase::ReadWholeFile(path, &bytes);
   return bytes;
 }
 
